@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time on seeds made by the fixture builders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-20}
+CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DFUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+shopt -s nullglob
+for fuzzer in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
+    corpus=build-fuzz/corpus/$name
+    mkdir -p "$corpus"
+    build-fuzz/tools/makefuzzseeds "$name" "$corpus"
+    echo "== $name for ${seconds}s"
+    ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 \
+        -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+    # libFuzzer exits non-zero on a crash, leak, timeout or out-of-memory; pipefail carries that out.
+done
