@@ -1,0 +1,38 @@
+#ifndef CORVALE_COMPONENTTABLE_H
+#define CORVALE_COMPONENTTABLE_H
+
+#include <QMap>
+#include <QString>
+
+// A string table: rows keyed by text, each an ordered map from column name to text value.
+// Keys order by UTF-16 code units (QString::operator<). Numbers are held as text.
+typedef QMap<QString, QString> ComponentRow;
+typedef QMap<QString, ComponentRow> ComponentTable;
+
+// Full path of the component database "corvale.dat" in the per-user data location.
+QString componentDatabasePath();
+
+// Empties the table and fills it from the component database; always true.
+bool loadComponentTable(ComponentTable &table);
+// Sets the row under key to an empty row (replacing any row there).
+void addTableRow(ComponentTable &table, const QString &key);
+// Sets column to value in every row present; adds no rows.
+void setTableColumn(ComponentTable &table, const QString &column, const QString &value);
+// Removes column from every row that has it.
+void removeTableColumn(ComponentTable &table, const QString &column);
+// Sum of the column read as numbers over all rows, in key order.
+double sumTableColumn(const ComponentTable &table, const QString &column);
+
+// Plain read: the cell's text, or empty text when row or column is missing; inserts nothing.
+QString cellText(const ComponentTable &table, const QString &row, const QString &column);
+
+// The text form of a stored number: printf "%g" (6 significant digits).
+QString numberText(double value);
+// Whole numbers in plain decimal.
+QString integerText(qint64 value);
+// A number in C notation (sign, digits with at most one point, exponent); anything else reads 0.
+double readNumber(const QString &text);
+// A whole number (optional sign and decimal digits only); anything else reads 0.
+int readInteger(const QString &text);
+
+#endif
