@@ -1,0 +1,471 @@
+#include "corvale.h"
+
+#include "componenttable.h"
+#include "notfound.h"
+#include "platformpaths.h"
+#include "qwidgetdoubleitem.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDesktopWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyleOption>
+#include <QUrl>
+
+#include <set>
+
+namespace {
+
+QTableWidgetItem *textCell(const QString &text)
+{
+    return new QTableWidgetItem(text);
+}
+
+QTableWidgetItem *readOnlyCell(const QString &text)
+{
+    QTableWidgetItem *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+void removeAllRows(QTableWidget *table)
+{
+    while (table->rowCount() > 0)
+        table->removeRow(0);
+}
+
+void setSingleRowSelection(QTableWidget *table)
+{
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+// Appends a label row of the results table: label, an empty group cell, mass and volume.
+void appendTotalsRow(QTableWidget *table, const QString &label, double mass, double volume)
+{
+    const int row = table->rowCount();
+    table->insertRow(row);
+    table->setItem(row, 0, textCell(label));
+    table->setItem(row, 3, textCell(QString()));
+    table->setItem(row, 4, textCell(numberText(mass)));
+    table->setItem(row, 5, textCell(numberText(volume)));
+}
+
+// Rows "1" to "20" of a table by carbon number that some component reached, then the sums.
+void fillCarbonTable(QTableWidget *table, const ComponentTable &source, const QStringList &columns,
+                     const QString &sumLabel)
+{
+    int rowIndex = 0;
+    for (int n = 1; n <= 20; ++n) {
+        const ComponentTable::const_iterator found = source.constFind(QString::number(n));
+        if (found == source.constEnd() || readInteger(found->value(QStringLiteral("Found"))) != 1)
+            continue;
+        table->insertRow(rowIndex);
+        QTableWidgetItem *carbon = textCell(found->value(QStringLiteral("Group")));
+        carbon->setTextAlignment(Qt::AlignCenter);
+        table->setItem(rowIndex, 0, carbon);
+        for (int column = 1; column < columns.size(); ++column)
+            table->setItem(rowIndex, column, new QWidgetDoubleItem(found->value(columns.at(column))));
+        ++rowIndex;
+    }
+    table->insertRow(rowIndex);
+    table->setItem(rowIndex, 0, textCell(sumLabel));
+    for (int column = 1; column < columns.size(); ++column)
+        table->setItem(rowIndex, column, textCell(numberText(sumTableColumn(source, columns.at(column)))));
+}
+
+} // namespace
+
+Corvale::Corvale(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    QApplication::setStyle(QStringLiteral("cleanlooks"));
+    ui.setupUi(this);
+
+    const QDesktopWidget *desktop = QApplication::desktop();
+    const int side = squareWindowSide(desktop->height());
+    resize(side, side);
+    move(centredWindowPosition(desktop->size(), size()));
+
+    ui.lblIconStatus->hide();
+    initDataAndTables();
+    on_pb_Ru_clicked();
+
+    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+Corvale::~Corvale()
+{
+    for (const QString &file : qAsConst(tempFiles))
+        QFile::remove(file);
+}
+
+void Corvale::initDataAndTables()
+{
+    QFile styleSheet(QStringLiteral(":Resources/main_sand.qss"));
+    styleSheet.open(QIODevice::ReadOnly);
+    qApp->setStyleSheet(QString::fromLatin1(styleSheet.readAll()));
+
+    dataFolder = defaultChromatogramFolder();
+
+    QTableWidget *list = ui.chmWidget;
+    list->setColumnCount(2);
+    setSingleRowSelection(list);
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->verticalHeader()->hide();
+    list->setColumnWidth(0, 230);
+
+    QTableWidget *results = ui.tableResults;
+    results->setColumnCount(10);
+    setSingleRowSelection(results);
+    results->verticalHeader()->hide();
+    results->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+
+    analysis.clearFiles();
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i)
+        analysis.addFile(arguments.at(i));
+
+    refreshResults();
+}
+
+void Corvale::paintEvent(QPaintEvent *)
+{
+    // With a translucent background nothing else paints the dialog; this lets the style sheet do it.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void Corvale::retranslateTables()
+{
+    ui.retranslateUi(this);
+
+    ui.tableResults->setHorizontalHeaderLabels({tr("Eluent"), tr("Index"), tr("Time"), tr("Grp"), tr("Mass%"),
+                                                tr("Vol%"), tr("Mol%"), tr("Difference"), tr("Norma"),
+                                                QStringLiteral("Cn")});
+    ui.chmWidget->setHorizontalHeaderLabels({tr("File"), tr("Sample")});
+    ui.t4->setHorizontalHeaderLabels({tr("Group"), tr("MM, g/mol"), tr("Ro"), tr("Pressure")});
+    ui.t5->setHorizontalHeaderLabels({tr("Group"), tr("Method 1"), tr("Method 2")});
+    ui.t6->setHorizontalHeaderLabels({tr("Parameter"), tr("Value")});
+
+    // The group names are data, not interface texts: they stay as the analysis names them.
+    const QStringList carbonLabels = QStringList(tr("Group")) + analysis.groupNames + QStringList(tr("Summa"));
+    ui.t1->setHorizontalHeaderLabels(carbonLabels);
+    ui.t2->setHorizontalHeaderLabels(carbonLabels);
+    ui.t3->setHorizontalHeaderLabels(carbonLabels);
+}
+
+void Corvale::switchLanguage(QPushButton *active, QPushButton *other, const QString &qtCatalogue,
+                             const QString &appCatalogue)
+{
+    active->setChecked(true);
+    other->setChecked(false);
+
+    // Each translator is taken out before it is installed again, so that the application never lists
+    // it twice and keeps no stale entry once the dialog is gone. A catalogue that fails to load leaves
+    // its translator empty and the texts in their source language.
+    QCoreApplication::removeTranslator(&qtTranslator);
+    (void)qtTranslator.load(qtCatalogue, QCoreApplication::applicationDirPath());
+    QCoreApplication::installTranslator(&qtTranslator);
+
+    QCoreApplication::removeTranslator(&appTranslator);
+    (void)appTranslator.load(appCatalogue);
+    QCoreApplication::installTranslator(&appTranslator);
+
+    retranslateTables();
+}
+
+void Corvale::on_pb_Ru_clicked()
+{
+    switchLanguage(ui.pb_Ru, ui.pb_En, QStringLiteral("qt_ru"), QStringLiteral(":/corvale_ru"));
+}
+
+void Corvale::on_pb_En_clicked()
+{
+    switchLanguage(ui.pb_En, ui.pb_Ru, QStringLiteral("qt_en"), QStringLiteral(":/corvale_en"));
+}
+
+void Corvale::refreshResults()
+{
+    QTableWidget *list = ui.chmWidget;
+    removeAllRows(list);
+    int listRow = 0;
+    for (QMap<QString, QString>::const_iterator it = analysis.files.cbegin(); it != analysis.files.cend();
+         ++it, ++listRow) {
+        list->insertRow(listRow);
+        list->setItem(listRow, 0, readOnlyCell(QFileInfo(it.key()).fileName()));
+        list->setItem(listRow, 1, readOnlyCell(it.value()));
+    }
+    list->resizeRowsToContents();
+
+    // The spread between runs means something only with at least two chromatograms.
+    QTableWidget *results = ui.tableResults;
+    const bool single = list->rowCount() < 2;
+    results->setColumnHidden(7, single);
+    results->setColumnHidden(8, single);
+
+    analysis.calculate();
+
+    removeAllRows(results);
+    results->setSortingEnabled(false);
+    identifiedMassSum = 0;
+    identifiedVolSum = 0;
+    double massSum = 0;
+    double volSum = 0;
+
+    const QString found = QStringLiteral("Found");
+    const QString unidentifiedKey = QStringLiteral("Unindent");
+    for (ComponentTable::const_iterator it = analysis.components.cbegin(); it != analysis.components.cend(); ++it) {
+        const ComponentRow &row = it.value();
+        const bool unidentified = readInteger(row.value(unidentifiedKey)) == 1;
+        if (readInteger(row.value(found)) != 1 && !unidentified)
+            continue;
+
+        QString name = it.key();
+        if (unidentified) {
+            name.prepend(QStringLiteral("? "));
+        } else {
+            massSum += readNumber(row.value(QStringLiteral("CSen")));
+            volSum += readNumber(row.value(QStringLiteral("CVol")));
+        }
+
+        const QString norma = row.value(QStringLiteral("Norma"));
+        const QString spread = row.value(QStringLiteral("Rasch"));
+        QTableWidgetItem *normaCell = readOnlyCell(norma + QLatin1Char('%'));
+        if (readNumber(norma) < readNumber(spread))
+            normaCell->setForeground(QColor(255, 0, 0));
+
+        results->insertRow(0);
+        results->setItem(0, 0, readOnlyCell(name));
+        results->setItem(0, 1, textCell(row.value(QStringLiteral("RealIdx"))));
+        results->setItem(0, 2, new QWidgetDoubleItem(row.value(QStringLiteral("MIDtime"))));
+        results->setItem(0, 3, textCell(row.value(QStringLiteral("Group"))));
+        results->setItem(0, 4, new QWidgetDoubleItem(row.value(QStringLiteral("CSen"))));
+        results->setItem(0, 5, new QWidgetDoubleItem(row.value(QStringLiteral("CVol"))));
+        results->setItem(0, 6, new QWidgetDoubleItem(row.value(QStringLiteral("CMol"))));
+        results->setItem(0, 7, new QWidgetDoubleItem(spread));
+        results->setItem(0, 8, normaCell);
+        results->setItem(0, 9, textCell(row.value(QStringLiteral("Cn"))));
+    }
+
+    // One stable sort by time; the rows appended below have no time cell and so stay at the bottom.
+    results->horizontalHeader()->setSortIndicator(2, Qt::AscendingOrder);
+    results->setSortingEnabled(true);
+
+    if (!analysis.heavyCn.isEmpty())
+        appendTotalsRow(results, QLatin1Char('C') + analysis.heavyCn + QLatin1Char('+'), analysis.heavyMass,
+                        analysis.heavyVol);
+    if (massSum != 0) {
+        appendTotalsRow(results, QStringLiteral("Сумма определенных"), massSum, volSum);
+        identifiedMassSum = massSum;
+        identifiedVolSum = volSum;
+    }
+    appendTotalsRow(results, QStringLiteral("Сумма неопределенных"), 100 - massSum, 100 - volSum);
+    results->resizeRowsToContents();
+
+    if (!notFoundText(analysis).isEmpty()) {
+        ui.lblStatus->setText(tr("Components not found: ") + notFoundLinks(analysis));
+        ui.lblIconStatus->show();
+    } else {
+        ui.lblStatus->setText(QString());
+        ui.lblIconStatus->hide();
+    }
+
+    const QStringList carbonColumns =
+        QStringList(QStringLiteral("Group")) + analysis.groupNames + QStringList(QStringLiteral("Summa"));
+    QTableWidget *const carbonTables[] = {ui.t1, ui.t2, ui.t3};
+    for (QTableWidget *table : carbonTables) {
+        removeAllRows(table);
+        table->setColumnCount(carbonColumns.size());
+        table->setHorizontalHeaderLabels(carbonColumns);
+    }
+    const QString sumLabel = tr("Summa");
+    fillCarbonTable(ui.t1, analysis.massByCarbon, carbonColumns, sumLabel);
+    fillCarbonTable(ui.t2, analysis.volByCarbon, carbonColumns, sumLabel);
+    fillCarbonTable(ui.t3, analysis.molByCarbon, carbonColumns, sumLabel);
+    for (QTableWidget *table : carbonTables)
+        table->resizeRowsToContents();
+
+    QTableWidget *groups = ui.t4;
+    groups->setColumnCount(4);
+    setSingleRowSelection(groups);
+    groups->verticalHeader()->hide();
+    removeAllRows(groups);
+
+    QTableWidget *octane = ui.t5;
+    octane->setColumnCount(3);
+    setSingleRowSelection(octane);
+    octane->verticalHeader()->hide();
+    octane->setColumnWidth(0, 370);
+    octane->setColumnWidth(1, 170);
+    octane->setColumnWidth(2, 170);
+    removeAllRows(octane);
+    for (const ComponentRow &row : qAsConst(analysis.octaneByGroup)) {
+        const int index = octane->rowCount();
+        octane->insertRow(index);
+        octane->setItem(index, 0, readOnlyCell(row.value(QStringLiteral("Name"))));
+        octane->setItem(index, 1, new QWidgetDoubleItem(row.value(QStringLiteral("Method1"))));
+        octane->setItem(index, 2, new QWidgetDoubleItem(row.value(QStringLiteral("Method2"))));
+    }
+    const int octaneSum = octane->rowCount();
+    octane->insertRow(octaneSum);
+    octane->setItem(octaneSum, 0, textCell(sumLabel));
+    octane->setItem(octaneSum, 1,
+                    textCell(numberText(sumTableColumn(analysis.octaneByGroup, QStringLiteral("Method1")))));
+    octane->setItem(octaneSum, 2,
+                    textCell(numberText(sumTableColumn(analysis.octaneByGroup, QStringLiteral("Method2")))));
+    octane->resizeRowsToContents();
+
+    QTableWidget *advanced = ui.t6;
+    advanced->setColumnCount(2);
+    setSingleRowSelection(advanced);
+    advanced->verticalHeader()->hide();
+    advanced->setColumnWidth(0, 470);
+    advanced->setColumnWidth(1, 170);
+    removeAllRows(advanced);
+    advanced->insertRow(0);
+    advanced->setItem(0, 0, textCell(QStringLiteral("Давление насыщенных паров, кПа")));
+    advanced->setItem(0, 1, textCell(numberText(analysis.vapourPressure)));
+    advanced->insertRow(0);
+    advanced->setItem(0, 0, textCell(QStringLiteral("Плотность бензина, кг/м3")));
+    advanced->setItem(0, 1, textCell(numberText(analysis.density)));
+
+    retranslateTables();
+}
+
+bool Corvale::chromatogramSelected()
+{
+    if (ui.chmWidget->selectionModel()->hasSelection())
+        return true;
+    QMessageBox::about(this, QStringLiteral("Information"), QStringLiteral("Please select a chromatogramm."));
+    return false;
+}
+
+// Rows of the chromatogram list that hold a selection, top to bottom; row r stands for the r-th path.
+static std::set<int> selectedListRows(const QTableWidget *list)
+{
+    std::set<int> rows;
+    const QModelIndexList indexes = list->selectionModel()->selectedIndexes();
+    for (const QModelIndex &index : indexes)
+        rows.insert(index.row());
+    return rows;
+}
+
+void Corvale::on_pb_Add_clicked()
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(this, tr("Open chromatogramm"), dataFolder,
+                                                            tr("Chromatogramm Files (*.stg);;All Files (*)"), nullptr,
+                                                            QFileDialog::DontUseNativeDialog);
+    for (const QString &path : paths) {
+        if (!analysis.addFile(path))
+            qDebug("Failed to add chm file to calculations or bad chm file.");
+    }
+    refreshResults();
+}
+
+void Corvale::on_pb_Del_clicked()
+{
+    if (!chromatogramSelected())
+        return;
+    const QStringList paths = analysis.files.keys();
+    for (int row : selectedListRows(ui.chmWidget)) {
+        if (row < 0 || row >= paths.size())
+            continue;
+        const QString absolute = QFileInfo(paths.at(row)).absoluteFilePath();
+        QDesktopServices::openUrl(QUrl::fromUserInput(absolute));
+    }
+    refreshResults();
+}
+
+void Corvale::on_pb_DelAll_clicked()
+{
+    if (!chromatogramSelected())
+        return;
+    QMap<QString, QString> kept = analysis.files;
+    const QStringList paths = analysis.files.keys();
+    for (int row : selectedListRows(ui.chmWidget)) {
+        if (row >= 0 && row < paths.size())
+            kept.remove(paths.at(row));
+    }
+    // Every kept file is read again, so its sample text is fresh and a vanished file drops out.
+    analysis.clearFiles();
+    for (QMap<QString, QString>::const_iterator it = kept.cbegin(); it != kept.cend(); ++it)
+        analysis.addFile(it.key());
+    refreshResults();
+}
+
+void Corvale::on_pb_Recalc_clicked()
+{
+    refreshResults();
+}
+
+void Corvale::on_label_url_linkActivated(const QString &link)
+{
+    QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+}
+
+void Corvale::on_lblStatus_linkActivated(const QString &)
+{
+    // The names of missing components are shown as links for looks only.
+}
+
+void Corvale::highlightResults(QTableWidget *source, int column, const QColor &colour)
+{
+    const int current = source->currentRow();
+    if (current < 0)
+        return;
+    const QTableWidgetItem *keyItem = source->item(current, 0);
+    // A row without a first cell names nothing to look for; the colours stay as they are.
+    if (!keyItem)
+        return;
+    const QString key = keyItem->text();
+
+    QTableWidget *results = ui.tableResults;
+    const int columns = results->horizontalHeader()->count();
+    const QColor transparent(0, 0, 0, 0);
+    // The last row, the unidentified sum after a refresh, is left alone.
+    for (int i = 0; i <= results->rowCount() - 2; ++i) {
+        const QTableWidgetItem *compared = results->item(i, column);
+        if (!compared)
+            continue;
+        const QColor background = compared->text() == key ? colour : transparent;
+        for (int c = 0; c < columns; ++c) {
+            if (QTableWidgetItem *item = results->item(i, c))
+                item->setData(Qt::BackgroundRole, background);
+        }
+    }
+}
+
+void Corvale::on_t1_itemSelectionChanged()
+{
+    highlightResults(ui.t1, 9, QColor(255, 255, 0));
+}
+
+void Corvale::on_t2_itemSelectionChanged()
+{
+    highlightResults(ui.t2, 9, QColor(255, 255, 0));
+}
+
+void Corvale::on_t3_itemSelectionChanged()
+{
+    highlightResults(ui.t3, 9, QColor(255, 255, 0));
+}
+
+void Corvale::on_t5_itemSelectionChanged()
+{
+    highlightResults(ui.t5, 3, QColor(0, 255, 0));
+}

@@ -1,0 +1,20 @@
+#ifndef CORVALE_QWIDGETDOUBLEITEM_H
+#define CORVALE_QWIDGETDOUBLEITEM_H
+
+#include <QString>
+#include <QTableWidgetItem>
+
+// The text of a number cell: printf "%.05g", and empty text for zero.
+QString cellNumberText(double value);
+
+// A read-only, blue number cell of the result tables; it sorts by the value it shows.
+class QWidgetDoubleItem : public QTableWidgetItem
+{
+public:
+    // text holds a number as the string tables store it; text that is no number counts as zero.
+    explicit QWidgetDoubleItem(QString text);
+
+    bool operator<(const QTableWidgetItem &other) const override;
+};
+
+#endif
