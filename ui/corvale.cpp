@@ -83,6 +83,16 @@ void fillCarbonTable(QTableWidget *table, const ComponentTable &source, const QS
         table->setItem(rowIndex, column, textCell(numberText(sumTableColumn(source, columns.at(column)))));
 }
 
+// Rows of the chromatogram list that hold a selection, top to bottom; row r stands for the r-th path.
+std::set<int> selectedListRows(const QTableWidget *list)
+{
+    std::set<int> rows;
+    const QModelIndexList indexes = list->selectionModel()->selectedIndexes();
+    for (const QModelIndex &index : indexes)
+        rows.insert(index.row());
+    return rows;
+}
+
 } // namespace
 
 Corvale::Corvale(QWidget *parent, Qt::WindowFlags flags)
@@ -114,9 +124,12 @@ Corvale::~Corvale()
 
 void Corvale::initDataAndTables()
 {
+    // A missing style sheet leaves the application unstyled.
     QFile styleSheet(QStringLiteral(":Resources/main_sand.qss"));
-    styleSheet.open(QIODevice::ReadOnly);
-    qApp->setStyleSheet(QString::fromLatin1(styleSheet.readAll()));
+    QByteArray rules;
+    if (styleSheet.open(QIODevice::ReadOnly))
+        rules = styleSheet.readAll();
+    qApp->setStyleSheet(QString::fromLatin1(rules));
 
     dataFolder = defaultChromatogramFolder();
 
@@ -353,16 +366,6 @@ bool Corvale::chromatogramSelected()
         return true;
     QMessageBox::about(this, QStringLiteral("Information"), QStringLiteral("Please select a chromatogramm."));
     return false;
-}
-
-// Rows of the chromatogram list that hold a selection, top to bottom; row r stands for the r-th path.
-static std::set<int> selectedListRows(const QTableWidget *list)
-{
-    std::set<int> rows;
-    const QModelIndexList indexes = list->selectionModel()->selectedIndexes();
-    for (const QModelIndex &index : indexes)
-        rows.insert(index.row());
-    return rows;
 }
 
 void Corvale::on_pb_Add_clicked()

@@ -1,0 +1,178 @@
+// Time of one refresh of the main dialog with 10 chromatograms and a 150-component database, split into the
+// calculation and the filling of the tables.
+
+#include "corvale.h"
+
+#include "compoundwriter.h"
+#include "passportbuilder.h"
+#include "shorttext.h"
+#include "tablebuilder.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int kComponents = 150;
+const int kChromatograms = 10;
+const int kSamples = 60000; // 100 minutes at 10 samples a second
+const int kRounds = 20;
+
+const char *const kGroups[] = {"парафины", "изопарафины", "ароматика", "нафтены", "олефины", "оксигенаты"};
+
+QString componentName(int i)
+{
+    return QStringLiteral("component %1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+bool writeDatabase(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QString text =
+        QStringLiteral("Name\tGroup\tCn\tSensitivity\tDensity\tMolarMass\tPressure\tOctaneNum\tOctaneMotNum\r\n");
+    for (int i = 0; i < kComponents; ++i) {
+        const int carbon = 4 + i * 10 / kComponents;
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\r\n")
+                    .arg(componentName(i), QString::fromUtf8(kGroups[i % 6]))
+                    .arg(carbon)
+                    .arg(0.9 + 0.002 * i)
+                    .arg(0.6 + 0.002 * i)
+                    .arg(14 * carbon + 2)
+                    .arg(100.0 / carbon)
+                    .arg(60 + i % 50)
+                    .arg(55 + i % 45);
+    }
+    return file.write(text.toLocal8Bit()) > 0;
+}
+
+// Gaussian peaks of about 40 samples on a slowly drifting baseline, one per component and a few unknown ones.
+QByteArray chromatogram(int run)
+{
+    QRandomGenerator random(1234 + run);
+    std::vector<float> signal(kSamples);
+    for (int k = 0; k < kSamples; ++k)
+        signal[k] = float(5 + 0.0001 * k + random.bounded(0.5));
+
+    TableBuilder table(3);
+    const int peaks = kComponents + 10;
+    const int spacing = kSamples / (peaks + 1);
+    for (int p = 0; p < peaks; ++p) {
+        const int apex = spacing * (p + 1);
+        const double height = 100 + random.bounded(5000.0);
+        for (int k = apex - 30; k <= apex + 30; ++k)
+            signal[k] += float(height * std::exp(-0.5 * std::pow((k - apex) / 8.0, 2)));
+        const QString name = p < kComponents ? componentName(p) : QStringLiteral("unknown %1").arg(p);
+        TableRecord record = TableRecord::peak((apex - 25) * 0.1, (apex + 25) * 0.1, name);
+        record.withRetentionIndex(QString::number(400 + p * 5));
+        table.add(record);
+    }
+
+    QByteArray raw;
+    QDataStream rawStream(&raw, QIODevice::WriteOnly);
+    rawStream.setByteOrder(QDataStream::LittleEndian);
+    rawStream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    for (float value : signal)
+        rawStream << value;
+    QByteArray time;
+    QDataStream timeStream(&time, QIODevice::WriteOnly);
+    timeStream.setByteOrder(QDataStream::LittleEndian);
+    timeStream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    timeStream << 0.0f << 0.1f;
+
+    PassportBuilder passport;
+    passport.sample = toWindows1251(QStringLiteral("Проба %1").arg(run + 1));
+
+    CompoundWriter writer;
+    writer.addStream(QStringLiteral("Raw_data"), raw);
+    writer.addStream(QStringLiteral("Time"), time);
+    writer.addStream(QStringLiteral("Table"), table.bytes());
+    writer.addStream(QStringLiteral("Passport"), passport.bytes());
+    return writer.bytes();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    // The calculation writes a debug line per matched component; keep it off the figures.
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
+    QLocale::setDefault(QLocale::c());
+
+    if (!writeDatabase(home.filePath(QStringLiteral("data/Merivex/Tolvar24/corvale.dat"))))
+        return 1;
+    QStringList paths;
+    for (int run = 0; run < kChromatograms; ++run) {
+        const QString path = home.filePath(QStringLiteral("run%1.stg").arg(run + 1, 2, 10, QLatin1Char('0')));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(chromatogram(run)) < 0)
+            return 1;
+        paths << path;
+    }
+
+    Corvale dialog;
+    // Styled tables measure slower; take the rules from the sources when the resources are not linked in.
+    if (!QFile::exists(QStringLiteral(":/Resources/main_sand.qss"))) {
+        QFile rules(QStringLiteral(CORVALE_SOURCE_DIR "/Resources/main_sand.qss"));
+        if (rules.open(QIODevice::ReadOnly))
+            qApp->setStyleSheet(QString::fromLatin1(rules.readAll()));
+    }
+    for (const QString &path : paths) {
+        if (!dialog.analysis.addFile(path)) {
+            std::fprintf(stderr, "could not read %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    dialog.refreshResults(); // warm-up
+
+    std::vector<double> refresh, calculate;
+    QElapsedTimer timer;
+    for (int round = 0; round < kRounds; ++round) {
+        timer.start();
+        dialog.refreshResults();
+        refresh.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        dialog.analysis.calculate();
+        calculate.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double total = median(refresh);
+    const double calculation = median(calculate);
+    const double filling = std::max(0.0, total - calculation);
+    std::printf("refresh with %d chromatograms x %d samples, %d components: %d rows in the results table\n",
+                kChromatograms, kSamples, kComponents, dialog.ui.tableResults->rowCount());
+    std::printf("  refresh (median of %d):  %8.2f ms\n", kRounds, total);
+    std::printf("  calculation:            %8.2f ms\n", calculation);
+    std::printf("  table filling:          %8.2f ms  (%.1f%% of the refresh; goal under 20%%)\n", filling,
+                100 * filling / total);
+    return 0;
+}
