@@ -51,7 +51,7 @@ enum class PassportField {
 class PassportBuilder
 {
 public:
-    static const quint32 kMagic = 0xE04561CC;
+    static constexpr quint32 kMagic = 0xE04561CC;
 
     PassportBuilder() = default;
 
