@@ -32,6 +32,7 @@ private slots:
     void loadReplacesEarlierRows();
     void loadUsesLocaleCodePage();
     void loadReadsTheFileAnew();
+    void exampleDatabase();
 
     void addTableRow();
     void setTableColumn_data();
@@ -306,6 +307,47 @@ void TestComponentTable::loadReadsTheFileAnew()
     QVERIFY(fixture.removeDatabase());
     loadComponentTable(table);
     QVERIFY(table.isEmpty());
+}
+
+void TestComponentTable::exampleDatabase()
+{
+    QFile example(QStringLiteral(CORVALE_SOURCE_DIR "/examples/corvale.dat"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QByteArray bytes = example.readAll();
+    QVERIFY(bytes.startsWith("Component\tGroup\tCn\tSensitivity\tIndex\t"));
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+    DatabaseFixture fixture;
+    QVERIFY(fixture.writeBytes(bytes));
+    ComponentTable table;
+    loadComponentTable(table);
+    // Every data line is a distinct component: one row per line besides the header.
+    QCOMPARE(table.size(), bytes.count('\n') - 1);
+    QVERIFY(table.size() >= 140);
+
+    const QStringList groups{QStringLiteral("парафины"), QStringLiteral("изопарафины"), QStringLiteral("ароматика"),
+                             QStringLiteral("нафтены"),  QStringLiteral("олефины"),     QStringLiteral("оксигенаты")};
+    QSet<QString> groupsSeen;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const ComponentRow &row = it.value();
+        const QString where = it.key();
+        QVERIFY2(groups.contains(row.value("Group")), qPrintable(where));
+        groupsSeen.insert(row.value("Group"));
+        const int carbon = ::readInteger(row.value("Cn"));
+        QVERIFY2(carbon >= 1 && carbon <= 20, qPrintable(where));
+        QVERIFY2(::readNumber(row.value("Index")) > 0, qPrintable(where));
+        QVERIFY2(::readNumber(row.value("Sensitivity")) > 0, qPrintable(where));
+        QVERIFY2(::readNumber(row.value("Density")) > 0.4 && ::readNumber(row.value("Density")) < 1.1,
+                 qPrintable(where));
+        QVERIFY2(::readNumber(row.value("MolarMass")) > 30, qPrintable(where));
+        QVERIFY2(::readNumber(row.value("Pressure")) > 0, qPrintable(where));
+        for (const char *column : {"OctaneNum", "OctaneMotNum"})
+            QVERIFY2(!row.value(column).isEmpty() && (::readNumber(row.value(column)) != 0 || row.value(column) == "0"),
+                     qPrintable(where + QLatin1Char(' ') + column));
+        QCOMPARE(row.size(), 9);
+    }
+    QCOMPARE(groupsSeen.size(), groups.size());
+    for (const char *name : {"mtbe", "etbe", "tame", "ethanol", "n-heptane", "2,2,4-trimethylpentane", "toluene"})
+        QVERIFY2(table.contains(name), name);
 }
 
 void TestComponentTable::addTableRow()
