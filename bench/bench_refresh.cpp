@@ -3,13 +3,12 @@
 
 #include "corvale.h"
 
-#include "compoundwriter.h"
+#include "chromatogrambuilder.h"
 #include "passportbuilder.h"
 #include "shorttext.h"
 #include "tablebuilder.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,27 +80,15 @@ QByteArray chromatogram(int run)
         table.add(record);
     }
 
-    QByteArray raw;
-    QDataStream rawStream(&raw, QIODevice::WriteOnly);
-    rawStream.setByteOrder(QDataStream::LittleEndian);
-    rawStream.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    for (float value : signal)
-        rawStream << value;
-    QByteArray time;
-    QDataStream timeStream(&time, QIODevice::WriteOnly);
-    timeStream.setByteOrder(QDataStream::LittleEndian);
-    timeStream.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    timeStream << 0.0f << 0.1f;
-
     PassportBuilder passport;
     passport.sample = toWindows1251(QStringLiteral("Проба %1").arg(run + 1));
 
-    CompoundWriter writer;
-    writer.addStream(QStringLiteral("Raw_data"), raw);
-    writer.addStream(QStringLiteral("Time"), time);
-    writer.addStream(QStringLiteral("Table"), table.bytes());
-    writer.addStream(QStringLiteral("Passport"), passport.bytes());
-    return writer.bytes();
+    return ChromatogramBuilder()
+        .setSamples(QVector<float>(signal.begin(), signal.end()))
+        .setTimes(0.0f, 0.1f)
+        .setTable(table.bytes())
+        .setPassport(passport.bytes())
+        .bytes();
 }
 
 double median(std::vector<double> values)

@@ -3,13 +3,12 @@
 
 // Chromatograms and component databases for the main dialog's tests and benchmark.
 
-#include "compoundwriter.h"
+#include "chromatogrambuilder.h"
 #include "passportbuilder.h"
 #include "shorttext.h"
 #include "tablebuilder.h"
 
 #include <QByteArray>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,29 +50,15 @@ inline QByteArray chromatogramBytes(const QString &sample, const QVector<Fixture
         table.add(record);
     }
 
-    QByteArray raw;
-    QDataStream rawStream(&raw, QIODevice::WriteOnly);
-    rawStream.setByteOrder(QDataStream::LittleEndian);
-    rawStream.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    for (float value : samples)
-        rawStream << value;
-
-    QByteArray time;
-    QDataStream timeStream(&time, QIODevice::WriteOnly);
-    timeStream.setByteOrder(QDataStream::LittleEndian);
-    timeStream.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    for (int i = 0; i < samples.size(); ++i)
-        timeStream << float(i);
-
     PassportBuilder passport;
     passport.sample = toWindows1251(sample);
 
-    CompoundWriter writer;
-    writer.addStream(QStringLiteral("Raw_data"), raw);
-    writer.addStream(QStringLiteral("Time"), time);
-    writer.addStream(QStringLiteral("Table"), table.bytes());
-    writer.addStream(QStringLiteral("Passport"), passport.bytes());
-    return writer.bytes();
+    return ChromatogramBuilder()
+        .setSamples(samples)
+        .setTimes(0, 1)
+        .setTable(table.bytes())
+        .setPassport(passport.bytes())
+        .bytes();
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
