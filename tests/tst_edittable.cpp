@@ -449,6 +449,10 @@ void TestEditTable::okAndCancel()
         QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Толуол")));
     QPushButton *push = button(dialog, buttonName.toLatin1().constData());
     QVERIFY(push);
+    // A reader that opened the database before the save.
+    QFile reader(databaseFile());
+    if (!file.isNull())
+        QVERIFY(reader.open(QIODevice::ReadOnly));
     QTimer::singleShot(0, push, &QPushButton::click);
     const int answer = dialog.exec();
     QCOMPARE(answer, int(buttonName == QLatin1String("pushButton_ok") ? QDialog::Accepted : QDialog::Rejected));
@@ -458,6 +462,8 @@ void TestEditTable::okAndCancel()
         QVERIFY(!QFileInfo::exists(dataHome));
     } else {
         QCOMPARE(readFile(databaseFile()), after);
+        // The new file took the old one's place whole; the old one was never rewritten in place.
+        QCOMPARE(reader.readAll(), file);
     }
 }
 
@@ -573,8 +579,9 @@ void TestEditTable::print()
              qPrintable(url.toString()));
     const QFileInfo page(url.toLocalFile());
     QCOMPARE(page.absolutePath(), QFileInfo(tempHome).absoluteFilePath());
-    QVERIFY2(QRegularExpression(QStringLiteral("^[^X]{6}\\.htm$")).match(page.fileName()).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{6}\\.htm$")).match(page.fileName()).hasMatch(),
              qPrintable(page.fileName()));
+    QVERIFY(page.fileName() != QLatin1String("XXXXXX.htm"));
     // Still there after the dialog has gone, for the browser to read.
     QCOMPARE(readFile(page.absoluteFilePath()),
              (QLatin1String(pagePrefix) + body + QLatin1String(pageSuffix)).toUtf8());
