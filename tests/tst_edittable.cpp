@@ -345,6 +345,9 @@ void TestEditTable::roundTrip_data()
                                                           << QByteArray("Name\tGroup\tCn\r\n"
                                                                         "b\tg\t2\r\n"
                                                                         "a\tg\t1\r\n");
+    // A stray lead byte decodes to U+FFFD on its own line and does not swallow the next line's first letter.
+    QTest::newRow("broken character stays on its line")
+        << QByteArray("Name\r\nb\xd0\r\na\r\n") << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n");
     QTest::newRow("single column") << QByteArray("Name\r\nb\r\na\r\n") << QByteArray("Name\r\nb\r\na\r\n");
     QTest::newRow("last line without a line end")
         << QByteArray("Name\tGroup\r\na\tb") << QByteArray("Name\tGroup\r\na\tb\r\n");

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QScopedPointer>
 #include <QTemporaryFile>
 #include <QTextCodec>
 #include <QUrl>
@@ -84,7 +83,7 @@ void EditTable::loadTable()
 
     QFile file(componentDatabasePath());
     if (file.open(QIODevice::ReadOnly)) {
-        QScopedPointer<QTextDecoder> decoder(QTextCodec::codecForLocale()->makeDecoder());
+        QTextCodec *codec = QTextCodec::codecForLocale();
         qint64 budget = maxDatabaseBytes;
         QByteArray bytes;
         int row = 0;
@@ -95,7 +94,8 @@ void EditTable::loadTable()
             }
             if (bytes.isEmpty())
                 break;
-            const QString line = decoder->toUnicode(bytes);
+            // Each line on its own, so that a broken character cannot spill into the next line.
+            const QString line = codec->toUnicode(bytes);
             const QStringList fields = line.split(QLatin1Char('\t'));
             if (!model) {
                 if (fields.size() > maxDatabaseCells) {
