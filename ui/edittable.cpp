@@ -26,7 +26,8 @@ const qint64 maxDatabaseCells = 1000000;
 
 const int numberColumn = 4;
 
-// Reads one line, without its LF or CR LF, taking at most budget bytes; false when the budget runs out first.
+// Reads one line, without its LF or CR LF, taking at most budget bytes; false when the budget runs out
+// or a read fails before the line ends.
 bool readBoundedLine(QIODevice &device, qint64 &budget, QByteArray &line)
 {
     line.clear();
@@ -35,8 +36,12 @@ bool readBoundedLine(QIODevice &device, qint64 &budget, QByteArray &line)
         if (budget <= 0)
             return device.atEnd();
         const qint64 n = device.readLine(buffer, std::min<qint64>(sizeof buffer, budget + 1));
-        if (n <= 0)
+        if (n <= 0) {
+            // Short of the end, a failed read leaves the rest of the file unknown.
+            if (!device.atEnd())
+                return false;
             break;
+        }
         budget -= n;
         line.append(buffer, int(n));
     }
