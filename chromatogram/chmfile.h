@@ -27,6 +27,12 @@ public:
     CLattice trace;
     CPassport passport;
     CPeeksTable peaks;
+
+private:
+    bool readSignal(quint32 limit);
+    bool readTimeAxis();
+    bool readPeaks(quint32 limit);
+    bool readPassport(quint32 limit);
 };
 
 #endif
