@@ -2,8 +2,8 @@
 <!--
   Report page. Run by QtXmlPatterns as XSLT 2.0 in backwards-compatible mode.
   Numbers arrive formatted by the program and are copied as they stand.
-  QtXmlPatterns sorts unstably, so the peak rows carry a second key, their document position,
-  to keep peaks of equal time in component order.
+  QtXmlPatterns sorts unstably, so the peak rows carry a second key, their position in document
+  order, to keep peaks of equal time in component order.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 
@@ -54,7 +54,7 @@
 <tr bgcolor="#f0f0f0"><td>Компонент</td><td>Время</td><td>% Массовый</td><td>% Объемный</td><td>% Мольный</td></tr>
 <xsl:apply-templates select="Components/Component">
 <xsl:sort select="MIDtime" data-type="number"/>
-<xsl:sort select="count(preceding-sibling::Component)" data-type="number"/>
+<xsl:sort select="position()" data-type="number"/>
 </xsl:apply-templates>
 <tr bgcolor="#f0f0f0"><td>Сумма определенных</td><td></td><td><xsl:value-of select="Components/Summa/Sm1"/></td><td><xsl:value-of select="Components/Summa/Sm2"/></td><td></td></tr>
 <tr bgcolor="#f0f0f0"><td>Сумма неопределенных</td><td></td><td><xsl:value-of select="Components/Summa/Smu1"/></td><td><xsl:value-of select="Components/Summa/Smu2"/></td><td></td></tr>

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -286,6 +287,7 @@ void TestReport::initTestCase()
 {
     QVERIFY2(QSettings().fileName().startsWith(configFolder + "/"), qPrintable(QSettings().fileName()));
     QCOMPARE(QDir::tempPath(), tempFolder);
+    QCOMPARE(Report::pageFolder(), tempFolder);
     QVERIFY(QFile::exists(":/Resources/1.xsl"));
 }
 
@@ -595,12 +597,15 @@ void TestReport::encodingForTransformer()
     QVERIFY(bytes.contains("<Desc>ctl&#xfffd;&#xfffd;end</Desc>"));
 
     // An XML reader gets the characters back.
-    QDomDocument reread;
-    QString error;
-    QVERIFY2(reread.setContent(bytes, &error), qPrintable(error));
-    QCOMPARE(
-        reread.documentElement().firstChildElement("Files").firstChildElement("File").firstChildElement("Name").text(),
-        QString("Ёж 中 😀.stg"));
+    QXmlStreamReader reader(bytes);
+    QStringList names;
+    while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+        if (reader.isStartElement() && reader.name() == QLatin1String("Name"))
+            names << reader.readElementText();
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(names.size(), 1 + 6);
+    QCOMPARE(names.first(), QString("Ёж 中 😀.stg"));
 }
 
 void TestReport::pageWithoutChromatograms()
@@ -637,8 +642,8 @@ void TestReport::pageContents()
     QCOMPARE(childNames(head), QStringList{"meta"});
     QCOMPARE(head.firstChildElement().attribute("http-equiv"), QString("Content-Type"));
     QCOMPARE(head.firstChildElement().attribute("content"), QString("text/html; charset=Utf-8"));
-    for (const QString &tag : {"title", "script", "style", "link"})
-        QVERIFY2(elements(dom, tag).isEmpty(), qPrintable(tag));
+    for (const char *tag : {"title", "script", "style", "link"})
+        QVERIFY2(elements(dom, tag).isEmpty(), tag);
 
     const QDomElement body = dom.documentElement().firstChildElement("body");
     QCOMPARE(childNames(body), QStringList({"h1", "h1", "table", "div", "div", "div", "div", "div"}));
@@ -809,8 +814,9 @@ void TestReport::writeFailure()
     plain.close();
     const QStringList before = QDir(tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
+    const QStringList rootPages = QDir("/").entryList({"*.htm"}, QDir::Files);
     qputenv("TMPDIR", QFile::encodeName(folder));
-    QCOMPARE(QDir::tempPath(), folder);
+    QCOMPARE(Report::pageFolder(), folder);
     QCOMPARE(Report::writePage("<html/>"), QString());
     CAnalysis analysis;
     makeEmpty(analysis);
@@ -819,6 +825,7 @@ void TestReport::writeFailure()
 
     QCOMPARE(QDir(tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!QFile::exists(tempFolder + "/missing"));
+    QCOMPARE(QDir("/").entryList({"*.htm"}, QDir::Files), rootPages);
     QVERIFY(plain.remove());
 }
 

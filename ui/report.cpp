@@ -278,9 +278,21 @@ QString Report::write(const CAnalysis &analysis, double identifiedMassSum, doubl
     return writePage(transform(buildDocument(analysis, identifiedMassSum, identifiedVolSum, switches)));
 }
 
+QString Report::pageFolder()
+{
+    const QString folder = QDir::tempPath();
+    if (!folder.isEmpty())
+        return folder;
+    return QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+}
+
 QString Report::writePage(const QString &page)
 {
-    QTemporaryFile file(QDir::tempPath() + QLatin1String("/XXXXXX.htm"));
+    const QString folder = QDir::tempPath();
+    // A missing temporary folder gives an empty path, and the page would land in the root folder.
+    if (folder.isEmpty())
+        return QString();
+    QTemporaryFile file(folder + QLatin1String("/XXXXXX.htm"));
     file.setAutoRemove(false);
     if (!file.open())
         return QString();
