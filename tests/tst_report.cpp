@@ -305,6 +305,12 @@ QDomDocument TestReport::browserView(const QDomDocument &document)
     if (fileName.isEmpty())
         return QDomDocument();
     const QDomDocument dom = parseBrowserDom(dumpDom(fileName));
+    // tools/reportscreenshot.sh takes its picture of a page kept here.
+    const QString keep = qEnvironmentVariable("CORVALE_REPORT_COPY");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(fileName, keep);
+    }
     QFile::remove(fileName);
     return dom;
 }
