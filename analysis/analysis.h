@@ -36,6 +36,10 @@ public:
     double heavyVol;
     double vapourPressure;
     double density;
+
+private:
+    // The second half of calculate: shares, repeatability, carbon and octane tables, sample properties.
+    void calculateResults();
 };
 
 #endif

@@ -24,7 +24,8 @@ public:
     CompoundFileImpl *impl;
 };
 
-// A stream of a compound file, found by its path of names ("Raw_data", "/Storage/Stream").
+// A stream of a compound file, found by its path of names ("Raw_data", "/Storage/Stream"). Destroy streams before
+// their file, and do not keep them across another open() of the file.
 class CompoundStream
 {
 public:
@@ -35,7 +36,12 @@ public:
 
     bool fail() const;
     quint32 size() const;
-    // Copies up to maxlen bytes from the current position; answers the number copied.
+    // Bytes of size() that the stream's chain can still deliver from the current position: size() minus what was
+    // read for a sound file, less when the file cuts the chain short. A bound for buffers that size() alone,
+    // being read from the file, cannot give.
+    quint32 available() const;
+    // Copies up to maxlen bytes from the current position; answers the number copied. A read may run past size()
+    // up to the end of the stream's last unit.
     quint32 read(char *data, quint32 maxlen);
 
     CompoundStreamImpl *impl;

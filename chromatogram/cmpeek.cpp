@@ -1,0 +1,138 @@
+#include "lattice.h"
+#include "passport.h"
+#include "peakstable.h"
+
+#include <QDataStream>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The signal at x as the host keeps it: single precision, widened back to double. The rounding goes through a
+// volatile: GCC 12's vectoriser otherwise folds the float round trip of two neighbouring levels away.
+inline double level(const CLattice *trace, double x)
+{
+    volatile float rounded = float(trace->valueAt(x));
+    return double(rounded);
+}
+
+// floor/ceil results to a sample index. Values beyond 32 bits saturate so that the clamps that follow still
+// hold; a quotient that is not a number gives `nan`, chosen by the caller to leave no sample inside the peak.
+inline qint32 toIndex(double q, qint32 nan)
+{
+    if (std::isnan(q))
+        return nan;
+    if (q <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    if (q >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    return qint32(q);
+}
+
+} // namespace
+
+cmpeek::cmpeek()
+    : apexTime(0)
+    , area(0)
+    , height(0)
+    , retentionIndex(0)
+    , marker(0)
+    , backLink(-1)
+    , forwardLink(-1)
+    , baselineEnd(0)
+    , baselineStart(0)
+    , startTime(0)
+    , endTime(0)
+{}
+
+void cmpeek::read(QDataStream &stream, int version)
+{
+    double unused = 0;
+    stream >> startTime >> endTime >> unused;
+
+    QString text;
+    name = readShortString(text, stream).toLower();
+
+    stream >> forwardLink;
+    if (version >= 2)
+        stream >> marker;
+    if (version < 3)
+        return;
+
+    quint32 pairs = 0;
+    stream >> pairs;
+    // The count is not trusted: every pair takes bytes, so the stream's end bounds the loop.
+    for (quint32 i = 0; i < pairs && !stream.atEnd(); ++i) {
+        QString key;
+        QString value;
+        readShortString(key, stream);
+        readShortString(value, stream);
+        if (key == QStringLiteral("Индекс"))
+            retentionIndex = value.toDouble();
+    }
+}
+
+void cmpeek::setBaseline(double t1, double t2, const CLattice *trace)
+{
+    const double y1 = level(trace, t1);
+    const double y2 = level(trace, t2);
+    if (t1 == t2) {
+        baselineStart = baselineEnd = y1;
+        return;
+    }
+    baselineStart = y1 + (y2 - y1) * (startTime - t1) / (t2 - t1);
+    baselineEnd = y1 + (y2 - y1) * (endTime - t1) / (t2 - t1);
+}
+
+void cmpeek::integrate(const CLattice *trace)
+{
+    const double s = startTime;
+    const double e = endTime;
+    const double t0 = trace->start;
+    const double dt = trace->step;
+    const qint32 n = trace->size();
+    const float *y = trace->constData();
+
+    qint32 k1 = toIndex(std::ceil((s - t0) / dt), std::numeric_limits<qint32>::max());
+    if (k1 < 0)
+        k1 = 0;
+    qint32 k2 = toIndex(std::floor((e - t0) / dt), std::numeric_limits<qint32>::min());
+    if (k2 > n - 1)
+        k2 = n - 1;
+
+    const double ys = level(trace, s);
+    const double ye = level(trace, e);
+    if (backLink == -1 && forwardLink == -1) {
+        baselineStart = ys;
+        baselineEnd = ye;
+    }
+    const double bs = baselineStart;
+    const double be = baselineEnd;
+
+    double a;
+    if (k2 < k1) {
+        apexTime = (s + e) / 2;
+        height = (ys + ye) / 2 - (bs + be) / 2;
+        a = dt * height;
+    } else {
+        apexTime = 0;
+        height = -std::numeric_limits<double>::max();
+        double sum = 0;
+        for (qint32 k = k1; k <= k2; ++k) {
+            const double t = t0 + k * dt;
+            const double b = e == s ? bs : bs + (be - bs) * (t - s) / (e - s);
+            const double yk = y[k];
+            const double d = std::fabs(yk - b);
+            if (d > height) {
+                height = d;
+                apexTime = t;
+            }
+            sum = sum + yk;
+        }
+        const double y1 = y[k1];
+        const double y2 = y[k2];
+        a = dt * sum - dt * (y1 + y2) / 2 + (t0 + k1 * dt - s) * (ys + y1) / 2 + (e - (t0 + k2 * dt)) * (ye + y2) / 2;
+    }
+    area = std::fabs(a - (bs + be) * (e - s) / 2);
+}

@@ -1,0 +1,34 @@
+#ifndef CORVALE_COMPOUNDSTREAMIMPL_H
+#define CORVALE_COMPOUNDSTREAMIMPL_H
+
+#include <QtGlobal>
+
+#include <vector>
+
+class CompoundDirEntry;
+class CompoundFileImpl;
+
+// The state of one open stream: its chain of units and the read position.
+class CompoundStreamImpl
+{
+public:
+    CompoundStreamImpl(CompoundFileImpl *owner, const CompoundDirEntry *entry);
+
+    // Copies up to maxlen bytes from position pos; answers the number copied. The count is bounded by the chain,
+    // not by the entry's size.
+    quint32 readAt(quint32 pos, char *data, quint32 maxlen);
+    // Bytes the chain holds: its length in units times the unit size, at most 0xFFFFFFFF.
+    quint32 capacity() const;
+
+    CompoundFileImpl *owner;
+    const CompoundDirEntry *entry;
+    std::vector<quint32> chain;
+    quint32 position;
+
+private:
+    // Mini sectors (entries below the cut-off) or sectors, and the bytes of one.
+    bool mini;
+    quint32 unit;
+};
+
+#endif

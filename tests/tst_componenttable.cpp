@@ -1,0 +1,437 @@
+#include "componenttable.h"
+#include "databasefixture.h"
+#include "tabledump.h"
+
+#include <QDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <cfloat>
+
+class TestComponentTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberText_data();
+    void numberText();
+    void integerText_data();
+    void integerText();
+    void readNumber_data();
+    void readNumber();
+    void readInteger_data();
+    void readInteger();
+    void numberTextReadsBack_data();
+    void numberTextReadsBack();
+
+    void databasePath();
+    void load_data();
+    void load();
+    void loadWithoutFile_data();
+    void loadWithoutFile();
+    void loadReplacesEarlierRows();
+    void loadUsesLocaleCodePage();
+    void loadReadsTheFileAnew();
+    void exampleDatabase();
+
+    void addTableRow();
+    void setTableColumn_data();
+    void setTableColumn();
+    void removeTableColumn_data();
+    void removeTableColumn();
+    void sumTableColumn_data();
+    void sumTableColumn();
+    void plainReadInsertsNothing();
+    void keysOrderByCodeUnits();
+};
+
+void TestComponentTable::numberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("half") << 0.5 << "0.5";
+    QTest::newRow("one third") << 1.0 / 3 << "0.333333";
+    QTest::newRow("two thirds rounds up") << 2.0 / 3 << "0.666667";
+    QTest::newRow("seven digits") << 1234567.0 << "1.23457e+06";
+    QTest::newRow("small with exponent") << 0.00001234 << "1.234e-05";
+    QTest::newRow("one million") << 1e6 << "1e+06";
+    QTest::newRow("999999.7 rounds to a million") << 999999.7 << "1e+06";
+    QTest::newRow("999999.4 stays six digits") << 999999.4 << "999999";
+    QTest::newRow("six digits, no exponent") << 123456.0 << "123456";
+    QTest::newRow("0.0001 without exponent") << 0.0001 << "0.0001";
+    QTest::newRow("0.00001 with exponent") << 0.00001 << "1e-05";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero keeps its sign") << -0.0 << "-0";
+    QTest::newRow("whole") << 100.0 << "100";
+    QTest::newRow("trailing zeros dropped") << 2.50 << "2.5";
+    QTest::newRow("negative") << -12.3456789 << "-12.3457";
+    QTest::newRow("large exponent three digits") << 1e100 << "1e+100";
+    QTest::newRow("largest double") << DBL_MAX << "1.79769e+308";
+    QTest::newRow("smallest normal double") << DBL_MIN << "2.22507e-308";
+    QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("mean index") << 1402.0 / 2 << "701";
+}
+
+void TestComponentTable::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(::numberText(value), expected);
+}
+
+void TestComponentTable::integerText_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("seven") << qint64(7) << "7";
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("a million stays plain") << qint64(1000000) << "1000000";
+    QTest::newRow("negative") << qint64(-42) << "-42";
+}
+
+void TestComponentTable::integerText()
+{
+    QFETCH(qint64, value);
+    QFETCH(QString, expected);
+    QCOMPARE(::integerText(value), expected);
+}
+
+void TestComponentTable::readNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("whole") << "7" << 7.0;
+    QTest::newRow("decimal") << "1.5" << 1.5;
+    QTest::newRow("plus sign") << "+1.5" << 1.5;
+    QTest::newRow("minus sign") << "-0.25" << -0.25;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("trailing point") << "5." << 5.0;
+    QTest::newRow("exponent") << "1e+06" << 1e6;
+    QTest::newRow("capital exponent") << "1.5E2" << 150.0;
+    QTest::newRow("negative exponent") << "1.234e-05" << 0.00001234;
+    QTest::newRow("comma") << "1,5" << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("leading blank") << " 1" << 0.0;
+    QTest::newRow("trailing blank") << "1 " << 0.0;
+    QTest::newRow("inf") << "inf" << 0.0;
+    QTest::newRow("nan") << "nan" << 0.0;
+    QTest::newRow("two points") << "1.2.3" << 0.0;
+    QTest::newRow("point only") << "." << 0.0;
+    QTest::newRow("sign only") << "-" << 0.0;
+    QTest::newRow("exponent without digits") << "1e" << 0.0;
+    QTest::newRow("exponent sign without digits") << "1e+" << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << 0.0;
+    QTest::newRow("number then text") << "12abc" << 0.0;
+    QTest::newRow("beyond double range") << "1e999" << 0.0;
+    QTest::newRow("below double range") << "1e-999" << 0.0;
+    QTest::newRow("largest double text") << "1.79769e+308" << 1.79769e308;
+    QTest::newRow("smallest double text") << "2.22507e-308" << 2.22507e-308;
+}
+
+void TestComponentTable::readNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(::readNumber(text), expected);
+}
+
+void TestComponentTable::readInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("digits") << "42" << 42;
+    QTest::newRow("plus sign") << "+3" << 3;
+    QTest::newRow("minus sign") << "-3" << -3;
+    QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("decimal point") << "2.5" << 0;
+    QTest::newRow("whole with point") << "2.0" << 0;
+    QTest::newRow("exponent") << "1e+06" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("sign only") << "+" << 0;
+    QTest::newRow("blank") << " 1" << 0;
+    QTest::newRow("letters") << "x1" << 0;
+    QTest::newRow("beyond int") << "99999999999" << 0;
+    QTest::newRow("largest int") << "2147483647" << 2147483647;
+}
+
+void TestComponentTable::readInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(::readInteger(text), expected);
+}
+
+void TestComponentTable::numberTextReadsBack_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rounded");
+    QTest::newRow("exponent form") << 1234567.0 << 1234570.0;
+    QTest::newRow("small exponent form") << 0.00001234 << 0.00001234;
+    QTest::newRow("one third") << 1.0 / 3 << 0.333333;
+    QTest::newRow("negative") << -2.5e-7 << -2.5e-7;
+}
+
+void TestComponentTable::numberTextReadsBack()
+{
+    QFETCH(double, value);
+    QFETCH(double, rounded);
+    QCOMPARE(::readNumber(::numberText(value)), rounded);
+}
+
+void TestComponentTable::databasePath()
+{
+    DatabaseFixture fixture;
+    QVERIFY(fixture.isValid());
+    QCOMPARE(componentDatabasePath(), QDir::toNativeSeparators(fixture.databasePath()));
+}
+
+void TestComponentTable::load_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ComponentTable>("expected");
+
+    const QByteArray header = "Component\tGroup\tCn\tDensity\r\n";
+    QTest::newRow("CR LF lines") << header + "n-hexane\tпарафины\t6\t0.659\r\nbenzene\tароматика\t6\t0.879\r\n"
+                                 << ComponentTable{
+                                        {"n-hexane", {{"Group", "парафины"}, {"Cn", "6"}, {"Density", "0.659"}}},
+                                        {"benzene", {{"Group", "ароматика"}, {"Cn", "6"}, {"Density", "0.879"}}}};
+    QTest::newRow("LF lines") << QByteArray("Component\tGroup\tCn\tDensity\nn-hexane\tпарафины\t6\t0.659\n")
+                              << ComponentTable{
+                                     {"n-hexane", {{"Group", "парафины"}, {"Cn", "6"}, {"Density", "0.659"}}}};
+    QTest::newRow("last line without line end")
+        << header + "n-hexane\tпарафины\t6\t0.659"
+        << ComponentTable{{"n-hexane", {{"Group", "парафины"}, {"Cn", "6"}, {"Density", "0.659"}}}};
+    QTest::newRow("capitals lowered, header keeps its case")
+        << QByteArray("Name\tGROUP\tMolarMass\r\nN-Hexane\tПАРАФИНЫ\t86.2E+00\r\n")
+        << ComponentTable{{"n-hexane", {{"GROUP", "парафины"}, {"MolarMass", "86.2e+00"}}}};
+    QTest::newRow("same name twice, later line wins")
+        << header + "Benzene\tароматика\t6\t0.879\r\nBENZENE\tолефины\t7\r\n"
+        << ComponentTable{{"benzene", {{"Group", "олефины"}, {"Cn", "7"}}}};
+    QTest::newRow("empty line ends the database")
+        << header + "a\tпарафины\t1\t1\r\nb\tпарафины\t2\t2\r\n\r\nc\tпарафины\t3\t3\r\nd\t\t\t\r\n"
+        << ComponentTable{{"a", {{"Group", "парафины"}, {"Cn", "1"}, {"Density", "1"}}},
+                          {"b", {{"Group", "парафины"}, {"Cn", "2"}, {"Density", "2"}}}};
+    QTest::newRow("empty line at the very end")
+        << header + "a\tпарафины\t1\t1\r\n\r\n"
+        << ComponentTable{{"a", {{"Group", "парафины"}, {"Cn", "1"}, {"Density", "1"}}}};
+    QTest::newRow("empty LF line ends the database")
+        << QByteArray("Component\tCn\na\t1\n\nb\t2\n") << ComponentTable{{"a", {{"Cn", "1"}}}};
+    QTest::newRow("header only") << header << ComponentTable();
+    QTest::newRow("first line empty") << QByteArray("\r\nComponent\tCn\r\na\t1\r\n") << ComponentTable();
+    QTest::newRow("empty file") << QByteArray() << ComponentTable();
+    QTest::newRow("two extra fields go to the unnamed column, last wins")
+        << QByteArray("Component\tCn\r\na\t1\tx\ty\r\n") << ComponentTable{{"a", {{"Cn", "1"}, {"", "y"}}}};
+    QTest::newRow("fewer fields than header names") << header + "a\tолефины\r\n"
+                                                    << ComponentTable{{"a", {{"Group", "олефины"}}}};
+    QTest::newRow("name only") << header + "a\r\n" << ComponentTable{{"a", {}}};
+    QTest::newRow("adjacent tabs make empty fields")
+        << header + "a\t\t\t0.7\r\n"
+        << ComponentTable{{"a", {{"Group", ""}, {"Cn", ""}, {"Density", "0.7"}}}};
+    QTest::newRow("equal header names, later field wins")
+        << QByteArray("Component\tCn\tCn\r\na\t1\t2\r\n") << ComponentTable{{"a", {{"Cn", "2"}}}};
+    QTest::newRow("empty header name") << QByteArray("Component\t\tCn\r\na\tq\t3\r\n")
+                                       << ComponentTable{{"a", {{"", "q"}, {"Cn", "3"}}}};
+    QTest::newRow("CR not before LF stays in the field")
+        << QByteArray("Component\tCn\r\na\t1\r2\r\n") << ComponentTable{{"a", {{"Cn", "1\r2"}}}};
+    QTest::newRow("empty name is a key too")
+        << QByteArray("Component\tCn\r\n\t4\r\n") << ComponentTable{{"", {{"Cn", "4"}}}};
+    QTest::newRow("blanks are kept") << QByteArray("Component\tCn\r\n n-hexane \t 6\r\n")
+                                     << ComponentTable{{" n-hexane ", {{"Cn", " 6"}}}};
+}
+
+void TestComponentTable::load()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ComponentTable, expected);
+    DatabaseFixture fixture;
+    QVERIFY(fixture.writeBytes(bytes));
+    ComponentTable table;
+    QVERIFY(loadComponentTable(table));
+    QCOMPARE(table, expected);
+}
+
+void TestComponentTable::loadWithoutFile_data()
+{
+    QTest::addColumn<bool>("makeFolder");
+    QTest::newRow("no folder") << false;
+    QTest::newRow("folder without file") << true;
+}
+
+void TestComponentTable::loadWithoutFile()
+{
+    QFETCH(bool, makeFolder);
+    DatabaseFixture fixture;
+    if (makeFolder)
+        QVERIFY(QDir().mkpath(fixture.folder()));
+    ComponentTable table{{"old", {{"Cn", "1"}}}};
+    QVERIFY(loadComponentTable(table));
+    QVERIFY(table.isEmpty());
+    QVERIFY(!QFile::exists(fixture.databasePath()));
+}
+
+void TestComponentTable::loadReplacesEarlierRows()
+{
+    DatabaseFixture fixture;
+    QVERIFY(fixture.writeBytes("Component\tCn\r\nnew\t2\r\n"));
+    ComponentTable table{{"old", {{"Cn", "1"}}}, {"new", {{"Extra", "x"}}}};
+    QVERIFY(loadComponentTable(table));
+    QCOMPARE(table, (ComponentTable{{"new", {{"Cn", "2"}}}}));
+}
+
+void TestComponentTable::loadUsesLocaleCodePage()
+{
+    QTextCodec *previous = QTextCodec::codecForLocale();
+    QTextCodec *cp1251 = QTextCodec::codecForName("Windows-1251");
+    QVERIFY(cp1251);
+    DatabaseFixture fixture;
+    // "Бензол" and "ароматика" in Windows-1251; the header name "Группа" too.
+    QVERIFY(fixture.writeBytes(cp1251->fromUnicode(QStringLiteral("Имя\tГруппа\r\nБензол\tароматика\r\n"))));
+    QTextCodec::setCodecForLocale(cp1251);
+    ComponentTable table;
+    loadComponentTable(table);
+    QTextCodec::setCodecForLocale(previous);
+    QCOMPARE(table, (ComponentTable{{QStringLiteral("бензол"), {{QStringLiteral("Группа"), "ароматика"}}}}));
+}
+
+void TestComponentTable::loadReadsTheFileAnew()
+{
+    DatabaseFixture fixture;
+    QVERIFY(fixture.writeBytes("Component\tCn\r\na\t1\r\n"));
+    ComponentTable table;
+    loadComponentTable(table);
+    QCOMPARE(table.size(), 1);
+    QVERIFY(fixture.writeBytes("Component\tCn\r\nb\t2\r\nc\t3\r\n"));
+    loadComponentTable(table);
+    QCOMPARE(table, (ComponentTable{{"b", {{"Cn", "2"}}}, {"c", {{"Cn", "3"}}}}));
+    QVERIFY(fixture.removeDatabase());
+    loadComponentTable(table);
+    QVERIFY(table.isEmpty());
+}
+
+void TestComponentTable::exampleDatabase()
+{
+    QFile example(QStringLiteral(CORVALE_SOURCE_DIR "/examples/corvale.dat"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QByteArray bytes = example.readAll();
+    QVERIFY(bytes.startsWith("Component\tGroup\tCn\tSensitivity\tIndex\t"));
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+    DatabaseFixture fixture;
+    QVERIFY(fixture.writeBytes(bytes));
+    ComponentTable table;
+    loadComponentTable(table);
+    // Every data line is a distinct component: one row per line besides the header.
+    QCOMPARE(table.size(), bytes.count('\n') - 1);
+    QVERIFY(table.size() >= 140);
+
+    const QStringList groups{QStringLiteral("парафины"), QStringLiteral("изопарафины"), QStringLiteral("ароматика"),
+                             QStringLiteral("нафтены"),  QStringLiteral("олефины"),     QStringLiteral("оксигенаты")};
+    QSet<QString> groupsSeen;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const ComponentRow &row = it.value();
+        const QString where = it.key();
+        QVERIFY2(groups.contains(row.value("Group")), qPrintable(where));
+        groupsSeen.insert(row.value("Group"));
+        const int carbon = ::readInteger(row.value("Cn"));
+        QVERIFY2(carbon >= 1 && carbon <= 20, qPrintable(where));
+        QVERIFY2(::readNumber(row.value("Index")) > 0, qPrintable(where));
+        QVERIFY2(::readNumber(row.value("Sensitivity")) > 0, qPrintable(where));
+        QVERIFY2(::readNumber(row.value("Density")) > 0.4 && ::readNumber(row.value("Density")) < 1.1,
+                 qPrintable(where));
+        QVERIFY2(::readNumber(row.value("MolarMass")) > 30, qPrintable(where));
+        QVERIFY2(::readNumber(row.value("Pressure")) > 0, qPrintable(where));
+        for (const char *column : {"OctaneNum", "OctaneMotNum"})
+            QVERIFY2(!row.value(column).isEmpty() && (::readNumber(row.value(column)) != 0 || row.value(column) == "0"),
+                     qPrintable(where + QLatin1Char(' ') + column));
+        QCOMPARE(row.size(), 9);
+    }
+    QCOMPARE(groupsSeen.size(), groups.size());
+    for (const char *name : {"mtbe", "etbe", "tame", "ethanol", "n-heptane", "2,2,4-trimethylpentane", "toluene"})
+        QVERIFY2(table.contains(name), name);
+}
+
+void TestComponentTable::addTableRow()
+{
+    ComponentTable table{{"a", {{"Cn", "1"}, {"Group", "x"}}}, {"b", {{"Cn", "2"}}}};
+    ::addTableRow(table, "a");
+    ::addTableRow(table, "c");
+    QCOMPARE(table, (ComponentTable{{"a", {}}, {"b", {{"Cn", "2"}}}, {"c", {}}}));
+}
+
+void TestComponentTable::setTableColumn_data()
+{
+    QTest::addColumn<ComponentTable>("table");
+    QTest::addColumn<ComponentTable>("expected");
+    QTest::newRow("empty table stays empty") << ComponentTable() << ComponentTable();
+    QTest::newRow("added where missing, replaced where present")
+        << ComponentTable{{"a", {{"Found", "1"}, {"Cn", "5"}}}, {"b", {}}}
+        << ComponentTable{{"a", {{"Found", "0"}, {"Cn", "5"}}}, {"b", {{"Found", "0"}}}};
+}
+
+void TestComponentTable::setTableColumn()
+{
+    QFETCH(ComponentTable, table);
+    QFETCH(ComponentTable, expected);
+    ::setTableColumn(table, "Found", "0");
+    QCOMPARE(table, expected);
+}
+
+void TestComponentTable::removeTableColumn_data()
+{
+    QTest::addColumn<ComponentTable>("table");
+    QTest::addColumn<ComponentTable>("expected");
+    QTest::newRow("rows stay") << ComponentTable{{"a", {{"C15", "1"}, {"Cn", "5"}}}, {"b", {{"C15", "0"}}}, {"c", {}}}
+                               << ComponentTable{{"a", {{"Cn", "5"}}}, {"b", {}}, {"c", {}}};
+    QTest::newRow("column nobody has") << ComponentTable{{"a", {{"Cn", "5"}}}} << ComponentTable{{"a", {{"Cn", "5"}}}};
+}
+
+void TestComponentTable::removeTableColumn()
+{
+    QFETCH(ComponentTable, table);
+    QFETCH(ComponentTable, expected);
+    ::removeTableColumn(table, "C15");
+    QCOMPARE(table, expected);
+}
+
+void TestComponentTable::sumTableColumn_data()
+{
+    QTest::addColumn<ComponentTable>("table");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("empty table") << ComponentTable() << 0.0;
+    QTest::newRow("number, no number, empty, missing")
+        << ComponentTable{{"a", {{"CSen", "1.5"}}}, {"b", {{"CSen", "abc"}}}, {"c", {{"CSen", ""}}}, {"d", {}}} << 1.5;
+    QTest::newRow("exponents and signs") << ComponentTable{{"a", {{"CSen", "1e+02"}}},
+                                                           {"b", {{"CSen", "-2.5"}}},
+                                                           {"c", {{"CSen", "1,5"}}}}
+                                         << 97.5;
+}
+
+void TestComponentTable::sumTableColumn()
+{
+    QFETCH(ComponentTable, table);
+    QFETCH(double, expected);
+    const ComponentTable before = table;
+    QCOMPARE(::sumTableColumn(table, "CSen"), expected);
+    QCOMPARE(table, before);
+}
+
+void TestComponentTable::plainReadInsertsNothing()
+{
+    const ComponentTable table{{"a", {{"Cn", "5"}}}};
+    QCOMPARE(cellText(table, "a", "Cn"), QString("5"));
+    QCOMPARE(cellText(table, "a", "Group"), QString());
+    QCOMPARE(cellText(table, "z", "Cn"), QString());
+    QCOMPARE(table, (ComponentTable{{"a", {{"Cn", "5"}}}}));
+}
+
+void TestComponentTable::keysOrderByCodeUnits()
+{
+    ComponentTable table;
+    for (const QString &key : {QStringLiteral("бензол"), QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("2"),
+                               QStringLiteral("10"), QStringLiteral("1"), QStringLiteral(" 5")})
+        ::addTableRow(table, key);
+    QCOMPARE(table.keys(), (QStringList{" 5", "1", "10", "2", "B", "b", QStringLiteral("бензол")}));
+}
+
+QTEST_GUILESS_MAIN(TestComponentTable)
+#include "tst_componenttable.moc"
