@@ -617,7 +617,7 @@ void TestReport::encodingForTransformer()
 void TestReport::pageWithoutChromatograms()
 {
     if (!QFile::exists(chromium))
-        QSKIP("chromium is not installed");
+        QFAIL("chromium is not installed: the page is checked as a browser sees it");
     CAnalysis analysis;
     makeEmpty(analysis);
     const QDomDocument dom = browserView(Report::buildDocument(analysis, 0, 0, Report::Switches()));
@@ -638,7 +638,7 @@ void TestReport::pageWithoutChromatograms()
 void TestReport::pageContents()
 {
     if (!QFile::exists(chromium))
-        QSKIP("chromium is not installed");
+        QFAIL("chromium is not installed: the page is checked as a browser sees it");
     CAnalysis analysis;
     makeRich(analysis);
     const QDomDocument dom = browserView(Report::buildDocument(analysis, 37.25, 40, Report::Switches()));
@@ -712,7 +712,7 @@ void TestReport::hiddenSections_data()
 void TestReport::hiddenSections()
 {
     if (!QFile::exists(chromium))
-        QSKIP("chromium is not installed");
+        QFAIL("chromium is not installed: the page is checked as a browser sees it");
     QFETCH(QVector<bool>, switches);
     QFETCH(QStringList, styles);
     CAnalysis analysis;
@@ -737,7 +737,7 @@ void TestReport::hiddenSections()
 void TestReport::peaksOfEqualTimeKeepKeyOrder()
 {
     if (!QFile::exists(chromium))
-        QSKIP("chromium is not installed");
+        QFAIL("chromium is not installed: the page is checked as a browser sees it");
     // Enough rows that an unstable sort would shuffle rows of equal time.
     CAnalysis analysis;
     makeEmpty(analysis);
