@@ -136,6 +136,7 @@ private slots:
 
     void chainDamage_data();
     void chainDamage();
+    void emptyDirectory();
     void directoryDamage_data();
     void directoryDamage();
     void degenerateSiblingList_data();
@@ -908,6 +909,26 @@ void TestCompoundFile::chainDamage()
     QCOMPARE(n, quint32(expected.size()));
     data.truncate(int(n));
     QCOMPARE(data, expected.isNull() ? QByteArray(0, '\0') : expected);
+}
+
+void TestCompoundFile::emptyDirectory()
+{
+    // Without a directory record there is no root, so no start sector for the mini stream either.
+    CompoundImage image = sampleWriter().build();
+    image.setHeaderU32(CompoundImage::FirstDirectorySector, kEnd);
+    CompoundFile file(QFile::encodeName(save(image.bytes)));
+    QVERIFY(file.open());
+    QCOMPARE(file.impl->directory.entryCount(), 0u);
+    QVERIFY(file.impl->directory.entry(0) == nullptr);
+    QVERIFY(file.impl->miniStreamChain.empty());
+    QVERIFY(CompoundStream(&file, "/").fail());
+    QVERIFY(CompoundStream(&file, "Small").fail());
+
+    // The sound file: 28 records (27 entries and one unused), the mini stream in sectors 9 to 14.
+    CompoundFile sound(QFile::encodeName(save(sampleWriter().bytes())));
+    QVERIFY(sound.open());
+    QCOMPARE(sound.impl->directory.entryCount(), 28u);
+    QCOMPARE(sound.impl->miniStreamChain, (std::vector<quint32>{9, 10, 11, 12, 13, 14}));
 }
 
 void TestCompoundFile::directoryDamage_data()
