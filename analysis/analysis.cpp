@@ -227,7 +227,10 @@ void CAnalysis::calculateResults()
         const double massShare = readNumber(row.value(kCSen));
         const double rowDensity = readNumber(row.value(kDensity));
         volumeSum += massShare / (rowDensity > 0 ? rowDensity : kDefaultDensity);
-        molarSum += massShare * readNumber(row.value(kMolarMass));
+        // Moles are mass over molar mass; a row without a usable molar mass has no mole share.
+        const double molarMass = readNumber(row.value(kMolarMass));
+        if (molarMass > 0)
+            molarSum += massShare / molarMass;
     }
 
     for (auto it = components.begin(); it != components.end(); ++it) {
@@ -248,7 +251,7 @@ void CAnalysis::calculateResults()
             const double massShare = readNumber(row.value(kCSen));
             const double molarMass = readNumber(row.value(kMolarMass));
             if (molarMass > 0 && molarSum > 0)
-                row[kCMol] = numberText(molarMass * massShare / molarSum * 100);
+                row[kCMol] = numberText(massShare / molarMass / molarSum * 100);
         }
     }
 

@@ -146,6 +146,7 @@ private slots:
     void octaneByGroup();
     void zeroTotalResponse();
     void debugLinePerMatchedRow();
+    void exampleDatabase();
 
 private:
     QString writeChromatogram(DatabaseFixture &fixture, const QString &fileName, const PeakList &peaks,
@@ -302,7 +303,7 @@ void TestAnalysis::oneChromatogram()
     QVERIFY(analysis.addFile(path));
     analysis.calculate();
 
-    // ZSen 300 and 200, T 500; V = 60/0.5 + 40/0.8 = 170; M = 60*50 + 40*100 = 7000.
+    // ZSen 300 and 200, T 500; V = 60/0.5 + 40/0.8 = 170; moles 60/50 + 40/100 = 1.6.
     const ComponentRow alphaRow = merged(databaseColumns(alpha), resetColumns());
     QCOMPARE(analysis.components.value("alpha"), merged(alphaRow, {{"Num", "1"},
                                                                    {"Area", "300"},
@@ -319,7 +320,7 @@ void TestAnalysis::oneChromatogram()
                                                                    {"Found", "1"},
                                                                    {"CSen", "60"},
                                                                    {"CVol", "70.5882"},
-                                                                   {"CMol", "42.8571"},
+                                                                   {"CMol", "75"},
                                                                    {"Norma", "1.2"},
                                                                    {"Rasch", "0"}}));
     const ComponentRow betaRow = merged(databaseColumns(beta), resetColumns());
@@ -338,7 +339,7 @@ void TestAnalysis::oneChromatogram()
                                                                  {"Found", "1"},
                                                                  {"CSen", "40"},
                                                                  {"CVol", "29.4118"},
-                                                                 {"CMol", "57.1429"},
+                                                                 {"CMol", "25"},
                                                                  {"Norma", "1.2"},
                                                                  {"Rasch", "0"}}));
     // An untouched row keeps its reset values; its shares are written as 0.
@@ -349,8 +350,8 @@ void TestAnalysis::oneChromatogram()
     QVERIFY(analysis.heavyCn.isEmpty());
     QCOMPARE(analysis.heavyMass, 100.0);
     QCOMPARE(analysis.heavyVol, 100.0);
-    // From the stored texts: 100*42.8571/100 + 10*57.1429/100 and 500*70.5882/100 + 800*29.4118/100.
-    QCOMPARE(analysis.vapourPressure, 48.57139);
+    // From the stored texts: 100*75/100 + 10*25/100 and 500*70.5882/100 + 800*29.4118/100.
+    QCOMPARE(analysis.vapourPressure, 77.5);
     QCOMPARE(analysis.density, 588.2354);
 
     ComponentTable mass = emptyCarbonTable();
@@ -362,8 +363,8 @@ void TestAnalysis::oneChromatogram()
     vol["7"] = {{"Found", "1"}, {"Group", "7"}, {kAromatics, "29.4118"}, {"Summa", "29.4118"}};
     QCOMPARE(analysis.volByCarbon, vol);
     ComponentTable mol = emptyCarbonTable();
-    mol["5"] = {{"Found", "1"}, {"Group", "5"}, {kParaffins, "42.8571"}, {"Summa", "42.8571"}};
-    mol["7"] = {{"Found", "1"}, {"Group", "7"}, {kAromatics, "57.1429"}, {"Summa", "57.1429"}};
+    mol["5"] = {{"Found", "1"}, {"Group", "5"}, {kParaffins, "75"}, {"Summa", "75"}};
+    mol["7"] = {{"Found", "1"}, {"Group", "7"}, {kAromatics, "25"}, {"Summa", "25"}};
     QCOMPARE(analysis.molByCarbon, mol);
     ComponentTable props = emptyCarbonTable();
     props["5"] = {{"Found", "1"}, {"Group", "5"}, {"MM", "0"}, {"AbsRo", "0"}, {"P", "0"}};
@@ -844,20 +845,23 @@ void TestAnalysis::moleShare_data()
     QTest::addColumn<QString>("molA");
     QTest::addColumn<QString>("molB");
     QTest::addColumn<double>("pressure");
-    // CSen 50 and 50, molar mass of a 50; pressures 20 and 40.
+    // CSen 50 and 50, molar mass of a 50, pressures 20 and 40: moles 50/50 + 50/100 = 1.5.
     QTest::newRow("100") << "100"
-                         << "33.3333"
-                         << "66.6667" << 20 * 33.3333 / 100 + 40 * 66.6667 / 100;
+                         << "66.6667"
+                         << "33.3333" << 20 * 66.6667 / 100 + 40 * 33.3333 / 100;
+    // The lighter component has more molecules.
+    QTest::newRow("25") << "25"
+                        << "33.3333"
+                        << "66.6667" << 20 * 33.3333 / 100 + 40 * 66.6667 / 100;
     QTest::newRow("zero adds nothing") << "0"
                                        << "100"
                                        << "0" << 20.0;
     QTest::newRow("empty adds nothing") << ""
                                         << "100"
                                         << "0" << 20.0;
-    // M = 2500 - 500 = 2000: the negative mass lowers the sum but gets no share.
-    QTest::newRow("negative lowers the sum") << "-10"
-                                             << "125"
-                                             << "0" << 25.0;
+    QTest::newRow("negative adds nothing") << "-10"
+                                           << "100"
+                                           << "0" << 20.0;
 }
 
 void TestAnalysis::moleShare()
@@ -1063,6 +1067,41 @@ void TestAnalysis::debugLinePerMatchedRow()
     QVERIFY(capturedDebug.at(0).contains("CSen"));
     QVERIFY(capturedDebug.at(1).contains("beta"));
     QVERIFY(!capturedDebug.at(1).contains('\n'));
+}
+
+void TestAnalysis::exampleDatabase()
+{
+    QFile example(QStringLiteral(CORVALE_SOURCE_DIR "/examples/corvale.dat"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    DatabaseFixture fixture;
+    QVERIFY(fixture.writeBytes(example.readAll()));
+    // Equal responses of n-heptane (RON 0) and isooctane (RON 100), both with factor 1: a 50/50 blend by mass.
+    const QString path = writeChromatogram(
+        fixture, "blend.stg", {peak("n-Heptane", 500, "700.1"), peak("2,2,4-Trimethylpentane", 500, "689.9")});
+    CAnalysis analysis;
+    const int databaseRows = analysis.components.size();
+    QVERIFY(databaseRows >= 140);
+    QVERIFY(analysis.addFile(path));
+    analysis.calculate();
+    const ComponentRow heptane = analysis.components.value("n-heptane");
+    const ComponentRow isooctane = analysis.components.value("2,2,4-trimethylpentane");
+    QCOMPARE(heptane.value("CSen"), QString("50"));
+    QCOMPARE(isooctane.value("CSen"), QString("50"));
+    // Densities 0.684 and 0.692, molar masses 100.2 and 114.23, pressures 11.2 and 11.8.
+    QCOMPARE(heptane.value("CVol"), QString("50.2907"));
+    QCOMPARE(isooctane.value("CVol"), QString("49.7093"));
+    QCOMPARE(heptane.value("CMol"), QString("53.2715"));
+    QCOMPARE(isooctane.value("CMol"), QString("46.7285"));
+    QCOMPARE(analysis.density, 684 * 0.502907 + 692 * 0.497093);
+    QCOMPARE(analysis.vapourPressure, 11.2 * 0.532715 + 11.8 * 0.467285);
+    QCOMPARE(analysis.octaneByGroup.value(" 0").value("Method1"), QString("0"));
+    QCOMPARE(analysis.octaneByGroup.value(" 1").value("Method1"), QString("50"));
+    QCOMPARE(analysis.octaneByGroup.value(" 1").value("Method2"), QString("50"));
+    QCOMPARE(analysis.massByCarbon.value("7").value(kParaffins), QString("50"));
+    QCOMPARE(analysis.massByCarbon.value("8").value(kIsoparaffins), QString("50"));
+    QCOMPARE(heptane.value("RealIdx"), QString("700.1"));
+    QVERIFY(analysis.notFound.isEmpty());
+    QCOMPARE(analysis.components.size(), databaseRows);
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)
