@@ -36,8 +36,7 @@ QByteArray readWhole(CompoundStream &stream, quint32 limit)
 
 CChmFile::CChmFile()
     : storage(nullptr)
-{
-}
+{}
 
 CChmFile::~CChmFile() = default;
 

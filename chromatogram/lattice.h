@@ -12,7 +12,8 @@ public:
     virtual ~CLattice();
 
     // Signal at time x by straight-line interpolation between neighbouring samples,
-    // extrapolated from the first or last pair outside the sampled range.
+    // extrapolated from the first or last pair outside the sampled range. A single sample is a flat signal;
+    // without samples the signal is 0.
     double valueAt(double x) const;
 
     double start;

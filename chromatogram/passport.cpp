@@ -17,6 +17,26 @@ QDateTime readStamp(QDataStream &stream)
     return stamp;
 }
 
+// Each Windows-1251 byte decoded on its own, once: asking the codec registry and the codec per byte costs far more
+// than reading the streams.
+const QString *windows1251Table()
+{
+    struct Table
+    {
+        QString chars[256];
+        Table()
+        {
+            QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
+            for (int b = 0; b < 256; ++b) {
+                const char byte = char(b);
+                chars[b] = codec ? codec->toUnicode(&byte, 1) : QString(QChar::fromLatin1(byte));
+            }
+        }
+    };
+    static const Table table;
+    return table.chars;
+}
+
 } // namespace
 
 QString &readShortString(QString &text, QDataStream &stream)
@@ -30,15 +50,10 @@ QString &readShortString(QString &text, QDataStream &stream)
     const int got = stream.readRawData(bytes, length);
     if (got <= 0)
         return text;
-    QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
+    const QString *chars = windows1251Table();
     text.reserve(text.size() + got);
-    for (int i = 0; i < got; ++i) {
-        // Each byte is one character on its own.
-        if (codec)
-            text += codec->toUnicode(bytes + i, 1);
-        else
-            text += QChar::fromLatin1(bytes[i]);
-    }
+    for (int i = 0; i < got; ++i)
+        text += chars[quint8(bytes[i])];
     return text;
 }
 

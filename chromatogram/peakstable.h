@@ -14,8 +14,12 @@ class cmpeek
 public:
     cmpeek();
 
+    // Reads one record of a "Table" stream of the given version.
     void read(QDataStream &stream, int version);
+    // Baseline levels at startTime and endTime from the straight line through the signal at t1 and t2.
     void setBaseline(double t1, double t2, const CLattice *trace);
+    // Apex time, height and area from the samples inside the peak; a lone peak first takes its baseline from
+    // the signal at its two ends.
     void integrate(const CLattice *trace);
 
     double apexTime;
@@ -39,7 +43,11 @@ public:
     CPeeksTable();
     virtual ~CPeeksTable();
 
+    // Replaces the table with the peaks of a "Table" stream, fixes their links and runs process(). Records are
+    // read while the stream has bytes left: a header count beyond them gives the records the stream holds, a
+    // negative count none; a record cut off by the end keeps 0 and empty text for its missing fields.
     void readTable(const QByteArray &bytes);
+    // Chain baselines, integration of every peak, nested areas. Does nothing without a trace.
     void process();
 
     const CLattice *trace;

@@ -38,6 +38,7 @@ private slots:
     void nestedAreas_data();
     void nestedAreas();
     void withoutTrace();
+    void readAgainStartsAfresh();
 };
 
 namespace {
@@ -614,6 +615,25 @@ void TestPeaksTable::withoutTrace()
     QCOMPARE(table[1].backLink, 0);
     QCOMPARE(table[0].area, 0.0);
     QCOMPARE(table[0].baselineStart, 0.0);
+}
+
+void TestPeaksTable::readAgainStartsAfresh()
+{
+    const CLattice trace = lattice(kHump);
+    CPeeksTable table;
+    table.trace = &trace;
+    TableBuilder first(3);
+    first.add(TableRecord::peak(0.5, 1, "a", 1).withMarker(4).withRetentionIndex("9")).addPeak(1, 2, "b");
+    table.readTable(first.bytes());
+    QCOMPARE(table[1].backLink, 0);
+    // Nothing of the first stream survives: no stale back link, marker or index.
+    table.readTable(TableBuilder(1).addPeak(1, 2, "c").addPeak(2, 3, "d").addPeak(3, 4, "e").bytes());
+    QCOMPARE(table.size(), size_t(3));
+    QCOMPARE(table[0].name, QStringLiteral("c"));
+    QCOMPARE(table[0].marker, 0);
+    QCOMPARE(table[0].retentionIndex, 0.0);
+    QCOMPARE(table[1].backLink, -1);
+    QCOMPARE(table[1].name, QStringLiteral("d"));
 }
 
 QTEST_APPLESS_MAIN(TestPeaksTable)

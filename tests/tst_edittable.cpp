@@ -1,0 +1,815 @@
+#include "edittable.h"
+#include "mymodel.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopedPointer>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QTableView *tableView(EditTable &dialog)
+{
+    return dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+}
+
+QPushButton *button(EditTable &dialog, const char *name)
+{
+    return dialog.findChild<QPushButton *>(QLatin1String(name));
+}
+
+// Names in column 0, in the model's (that is the screen's) order.
+QStringList names(EditTable &dialog)
+{
+    QStringList result;
+    const QAbstractItemModel *model = tableView(dialog)->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        result << model->index(row, 0).data().toString();
+    return result;
+}
+
+const char pagePrefix[] = "<html><HEAD><STYLE type='text/css'>table {border-collapse: collapse;} td {border: 1px "
+                          "solid #000;}</STYLE></HEAD><body><table>";
+const char pageSuffix[] = "</table></body></html>";
+
+} // namespace
+
+// Answers every message box that opens while it lives and keeps its text.
+class WarningCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    WarningCatcher()
+    {
+        connect(&timer, &QTimer::timeout, this, &WarningCatcher::poll);
+        timer.start(10);
+    }
+
+    QStringList texts;
+
+private slots:
+    void poll()
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->accept();
+        }
+    }
+
+private:
+    QTimer timer;
+};
+
+// Takes the place of the desktop's handler for local files.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestEditTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fullPrecision_data();
+    void fullPrecision();
+    void modelFlags();
+    void form();
+    void roundTrip_data();
+    void roundTrip();
+    void loadedModel();
+    void headerClickSorts();
+    void okAndCancel_data();
+    void okAndCancel();
+    void addRows_data();
+    void addRows();
+    void deleteRows_data();
+    void deleteRows();
+    void print_data();
+    void print();
+    void printFailureWarns();
+    void saveCreatesMissingFolders();
+    void saveFailureKeepsDialogOpen_data();
+    void saveFailureKeepsDialogOpen();
+    void unencodableTextKeepsOldFile();
+    void readOnlyFolderKeepsOldFile();
+    void oversizedDatabaseIsNotSaved_data();
+    void oversizedDatabaseIsNotSaved();
+    void numberEditorKeepsPrecision();
+
+private:
+    QString databaseFile() const { return dataHome + QStringLiteral("/Merivex/Tolvar24/corvale.dat"); }
+    bool writeDatabase(const QByteArray &bytes) const;
+
+    QByteArray originalTmpDir;
+    QScopedPointer<QTemporaryDir> folder;
+    QString dataHome;
+    QString tempHome;
+};
+
+bool TestEditTable::writeDatabase(const QByteArray &bytes) const
+{
+    if (!QDir().mkpath(QFileInfo(databaseFile()).absolutePath()))
+        return false;
+    QFile file(databaseFile());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void TestEditTable::initTestCase()
+{
+    originalTmpDir = qgetenv("TMPDIR");
+}
+
+void TestEditTable::init()
+{
+    folder.reset(new QTemporaryDir);
+    QVERIFY(folder->isValid());
+    // Left missing: nothing creates the data folder until a database is saved.
+    dataHome = folder->path() + QStringLiteral("/data");
+    tempHome = folder->path() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(tempHome));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    qputenv("TMPDIR", QFile::encodeName(tempHome));
+}
+
+void TestEditTable::cleanup()
+{
+    QTextCodec::setCodecForLocale(nullptr);
+    if (originalTmpDir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", originalTmpDir);
+    folder.reset();
+}
+
+void TestEditTable::fullPrecision_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("trailing zeros dropped") << 2.50 << "2.5";
+    QTest::newRow("density") << 0.8790 << "0.879";
+    QTest::newRow("whole number") << 1000.0 << "1000";
+    QTest::newRow("fifteen digits in full") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("sixteen digits rounded, exponent") << 1234567890123456.0 << "1.23456789012346e+15";
+    QTest::newRow("1e15 takes an exponent") << 1e15 << "1e+15";
+    QTest::newRow("one third") << 1.0 / 3 << "0.333333333333333";
+    QTest::newRow("binary error hidden") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("long fraction rounded up") << 0.1234567890123456789 << "0.123456789012346";
+    QTest::newRow("1e-4 without exponent") << 0.0001 << "0.0001";
+    QTest::newRow("1e-5 with exponent") << 0.00001 << "1e-05";
+    QTest::newRow("three-digit exponent") << 1e-300 << "1e-300";
+    QTest::newRow("negative") << -1.5e-7 << "-1.5e-07";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "-0";
+}
+
+void TestEditTable::fullPrecision()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(fullPrecisionText(value), expected);
+}
+
+void TestEditTable::modelFlags()
+{
+    MyModel model(2, 3);
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("benzene")));
+    QCOMPARE(int(model.flags(model.index(0, 0))), 47);
+    // A cell without an item, and the invisible root.
+    QCOMPARE(int(model.flags(model.index(1, 2))), 47);
+    QCOMPARE(int(model.flags(QModelIndex())), 47);
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable));
+
+    QVERIFY(writeDatabase("Name\tGroup\r\nbenzene\tароматика\r\n"));
+    EditTable dialog;
+    QAbstractItemModel *shown = tableView(dialog)->model();
+    QVERIFY(qobject_cast<MyModel *>(shown));
+    QCOMPARE(int(shown->flags(shown->index(0, 1))), 47);
+}
+
+void TestEditTable::form()
+{
+    EditTable dialog;
+    QCOMPARE(dialog.objectName(), QStringLiteral("EditTable"));
+    QCOMPARE(dialog.size(), QSize(892, 679));
+    QVERIFY(dialog.isSizeGripEnabled());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit source data"));
+
+    auto *label = dialog.findChild<QLabel *>(QStringLiteral("label"));
+    QTableView *view = tableView(dialog);
+    QVERIFY(label && view);
+    QCOMPARE(label->text(), QStringLiteral("Source data:"));
+    QCOMPARE(int(view->editTriggers()), 26);
+    QVERIFY(view->alternatingRowColors());
+    QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(view->isSortingEnabled());
+
+    const char *buttons[] = {"pushButton", "pushButton_2", "pushButton_3", "pushButton_ok", "pushButton_cancel"};
+    const QStringList texts = {QStringLiteral("Добавить"), QStringLiteral("Удалить"), QStringLiteral("Печать"),
+                               QStringLiteral("Ok"), QStringLiteral("Cancel")};
+    auto *vertical = dialog.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout"));
+    auto *horizontal = dialog.findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout"));
+    QVERIFY(vertical && horizontal);
+    QCOMPARE(dialog.layout(), vertical);
+    QCOMPARE(vertical->count(), 3);
+    QCOMPARE(vertical->itemAt(0)->widget(), label);
+    QCOMPARE(vertical->itemAt(1)->widget(), view);
+    QCOMPARE(vertical->itemAt(2)->layout(), horizontal);
+    QCOMPARE(horizontal->count(), 6);
+    for (int i = 0, slot = 0; i < 6; ++i) {
+        if (i == 3) {
+            QSpacerItem *spacer = horizontal->itemAt(i)->spacerItem();
+            QVERIFY(spacer);
+            QCOMPARE(spacer->sizeHint(), QSize(40, 20));
+            QCOMPARE(spacer->expandingDirections(), Qt::Horizontal);
+            continue;
+        }
+        QPushButton *push = button(dialog, buttons[slot]);
+        QVERIFY2(push, buttons[slot]);
+        QCOMPARE(horizontal->itemAt(i)->widget(), push);
+        QCOMPARE(push->text(), texts.at(slot));
+        ++slot;
+    }
+    const QMargins margins = horizontal->contentsMargins();
+    QCOMPARE(margins.top(), 6);
+    QCOMPARE(margins.bottom(), 6);
+}
+
+void TestEditTable::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("fewer and more fields than the header")
+        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\n"
+                      "benzene\tароматика\t6\t1.12\t0.8790\tx\r\n"
+                      "Short\tпарафины\t5\r\n"
+                      "Long\tолефины\t4\t1.1\t0.6\ty\tz1\tz2\r\n")
+        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\n"
+                      "Long\tолефины\t4\t1.1\t0.6\ty\r\n"
+                      "benzene\tароматика\t6\t1.12\t0.879\tx\r\n"
+                      "Short\tпарафины\t5\t\t\t\r\n");
+    QTest::newRow("LF line ends, letter case, lines after an empty line")
+        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\n"
+                      "Toluene\tАроматика\t7\t1\t0.867\n"
+                      "N-Hexane\tПАРАФИНЫ\t6\t1\t0.659\n"
+                      "\n"
+                      "Ghost\tолефины\t5\t1\t0.6\n")
+        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                      "N-Hexane\tПАРАФИНЫ\t6\t1\t0.659\r\n"
+                      "Toluene\tАроматика\t7\t1\t0.867\r\n");
+    QTest::newRow("header kept verbatim") << QByteArray("Name \tGroup\t\tCn\t Density\t\r\n"
+                                                        "a\tb\tc\td\t2\te\r\n")
+                                          << QByteArray("Name \tGroup\t\tCn\t Density\t\r\n"
+                                                        "a\tb\tc\td\t2\te\r\n");
+    QTest::newRow("positive fifth fields in the 15-digit form, by value")
+        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                      "r1\tg\t1\t1\t2.50\r\n"
+                      "r2\tg\t1\t1\t1e3\r\n"
+                      "r3\tg\t1\t1\t+7\r\n"
+                      "r4\tg\t1\t1\t0.1234567890123456789\r\n"
+                      "r5\tg\t1\t1\t1E-5\r\n")
+        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                      "r5\tg\t1\t1\t1e-05\r\n"
+                      "r4\tg\t1\t1\t0.123456789012346\r\n"
+                      "r1\tg\t1\t1\t2.5\r\n"
+                      "r3\tg\t1\t1\t7\r\n"
+                      "r2\tg\t1\t1\t1000\r\n");
+    // Text cells sort by their UTF-16 code units.
+    QTest::newRow("zero, negatives and text stay as written") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                                                                            "t1\tg\t1\t1\tabc\r\n"
+                                                                            "t2\tg\t1\t1\t0.0\r\n"
+                                                                            "t3\tg\t1\t1\t-1.50\r\n"
+                                                                            "t4\tg\t1\t1\t1,5\r\n"
+                                                                            "t5\tg\t1\t1\t0\r\n"
+                                                                            "t6\tg\t1\t1\t\r\n")
+                                                              << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                                                                            "t6\tg\t1\t1\t\r\n"
+                                                                            "t3\tg\t1\t1\t-1.50\r\n"
+                                                                            "t5\tg\t1\t1\t0\r\n"
+                                                                            "t2\tg\t1\t1\t0.0\r\n"
+                                                                            "t4\tg\t1\t1\t1,5\r\n"
+                                                                            "t1\tg\t1\t1\tabc\r\n");
+    QTest::newRow("same name twice, both kept") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                                                              "Benzene\tg\t6\t1\t0.9\r\n"
+                                                              "benzene\tg\t6\t1\t0.8\r\n")
+                                                << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                                                              "benzene\tg\t6\t1\t0.8\r\n"
+                                                              "Benzene\tg\t6\t1\t0.9\r\n");
+    QTest::newRow("header narrower than the fifth field") << QByteArray("Name\tGroup\tCn\r\n"
+                                                                        "b\tg\t2\tx\t5\r\n"
+                                                                        "a\tg\t1\r\n")
+                                                          << QByteArray("Name\tGroup\tCn\r\n"
+                                                                        "b\tg\t2\r\n"
+                                                                        "a\tg\t1\r\n");
+    // A stray lead byte decodes to U+FFFD on its own line and does not swallow the next line's first letter.
+    QTest::newRow("broken character stays on its line")
+        << QByteArray("Name\r\nb\xd0\r\na\r\n") << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n");
+    QTest::newRow("single column") << QByteArray("Name\r\nb\r\na\r\n") << QByteArray("Name\r\nb\r\na\r\n");
+    QTest::newRow("last line without a line end")
+        << QByteArray("Name\tGroup\r\na\tb") << QByteArray("Name\tGroup\r\na\tb\r\n");
+    QTest::newRow("header only") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity")
+                                 << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n");
+    QTest::newRow("first line empty") << QByteArray("\r\nName\tGroup\r\nx\ty\r\n") << QByteArray("\r\n");
+    QTest::newRow("missing file") << QByteArray() << QByteArray("\r\n");
+}
+
+void TestEditTable::roundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    if (!file.isNull())
+        QVERIFY(writeDatabase(file));
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    dialog.accept();
+    QCOMPARE(warnings.texts, QStringList());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(readFile(databaseFile()), saved);
+    // Nothing left behind by the write.
+    QCOMPARE(QDir(QFileInfo(databaseFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("corvale.dat")});
+}
+
+void TestEditTable::loadedModel()
+{
+    QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\n"
+                          "Benzene\tАроматика\t6\t1.12\t0.8790\tx\r\n"
+                          "Short\tпарафины\t5\r\n"
+                          "Propanol\tоксигенаты\t3\t1\tn/a\tq\textra\r\n"));
+    EditTable dialog;
+    QTableView *view = tableView(dialog);
+    auto *model = qobject_cast<QStandardItemModel *>(view->model());
+    QVERIFY(model);
+    QCOMPARE(model->columnCount(), 6);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Note"));
+    QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 4);
+    QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // Text "n/a" and the number 0.879 are neither less than the other (the number reads the text as 0,
+    // the text compares with "0.879" as text), so they keep the file's order; rows without the cell come last.
+    QCOMPARE(names(dialog),
+             (QStringList{QStringLiteral("Benzene"), QStringLiteral("Propanol"), QStringLiteral("Short")}));
+    QCOMPARE(model->item(0, 1)->text(), QStringLiteral("Ароматика"));
+    const QVariant density = model->item(0, 4)->data(Qt::DisplayRole);
+    QCOMPARE(density.userType(), int(QMetaType::Double));
+    QCOMPARE(density.toDouble(), 0.879);
+    QCOMPARE(model->item(1, 4)->data(Qt::DisplayRole).userType(), int(QMetaType::QString));
+    QCOMPARE(model->item(1, 4)->text(), QStringLiteral("n/a"));
+    // The short line has no cells beyond its fields.
+    QVERIFY(model->item(2, 2));
+    QVERIFY(!model->item(2, 3));
+    QVERIFY(!model->item(2, 4));
+}
+
+void TestEditTable::headerClickSorts()
+{
+    QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                          "a\tg\t1\t1\t0.3\r\n"
+                          "c\tg\t1\t1\t0.1\r\n"
+                          "b\tg\t1\t1\t0.2\r\n"));
+    EditTable dialog;
+    QCOMPARE(names(dialog), (QStringList{"c", "b", "a"}));
+    // What a click on the first header section does.
+    tableView(dialog)->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    QCOMPARE(names(dialog), (QStringList{"a", "b", "c"}));
+    dialog.accept();
+    QCOMPARE(readFile(databaseFile()), QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                                                  "a\tg\t1\t1\t0.3\r\n"
+                                                  "b\tg\t1\t1\t0.2\r\n"
+                                                  "c\tg\t1\t1\t0.1\r\n"));
+}
+
+void TestEditTable::okAndCancel_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray file("Name\tGroup\r\nbenzene\tароматика\r\n");
+    QTest::newRow("ok saves the edit") << file << "pushButton_ok" << QByteArray("Name\tGroup\r\nТолуол\tароматика\r\n");
+    QTest::newRow("cancel writes nothing") << file << "pushButton_cancel" << file;
+    QTest::newRow("cancel without a database creates nothing") << QByteArray() << "pushButton_cancel" << QByteArray();
+}
+
+void TestEditTable::okAndCancel()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, buttonName);
+    QFETCH(QByteArray, after);
+    if (!file.isNull())
+        QVERIFY(writeDatabase(file));
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    QAbstractItemModel *model = tableView(dialog)->model();
+    if (model->rowCount() > 0)
+        QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Толуол")));
+    QPushButton *push = button(dialog, buttonName.toLatin1().constData());
+    QVERIFY(push);
+    // A reader that opened the database before the save.
+    QFile reader(databaseFile());
+    if (!file.isNull())
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+    QTimer::singleShot(0, push, &QPushButton::click);
+    const int answer = dialog.exec();
+    QCOMPARE(answer, int(buttonName == QLatin1String("pushButton_ok") ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(warnings.texts, QStringList());
+    if (after.isNull()) {
+        QVERIFY(!QFileInfo::exists(databaseFile()));
+        QVERIFY(!QFileInfo::exists(dataHome));
+    } else {
+        QCOMPARE(readFile(databaseFile()), after);
+        // The new file took the old one's place whole; the old one was never rewritten in place.
+        QCOMPARE(reader.readAll(), file);
+    }
+}
+
+void TestEditTable::addRows_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("six columns: a line of five tabs")
+        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\nb\tg\t1\t1\t0.5\tn\r\n") << 2
+        << QByteArray(
+               "Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\nb\tg\t1\t1\t0.5\tn\r\n\t\t\t\t\t\r\n\t\t\t\t\t\r\n");
+    QTest::newRow("single column: an empty line")
+        << QByteArray("Name\r\na\r\n") << 1 << QByteArray("Name\r\na\r\n\r\n");
+    QTest::newRow("no database: rows without cells") << QByteArray() << 2 << QByteArray("\r\n\r\n\r\n");
+}
+
+void TestEditTable::addRows()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, clicks);
+    QFETCH(QByteArray, saved);
+    if (!file.isNull())
+        QVERIFY(writeDatabase(file));
+
+    EditTable dialog;
+    QAbstractItemModel *model = tableView(dialog)->model();
+    const int rows = model->rowCount();
+    for (int i = 0; i < clicks; ++i)
+        button(dialog, "pushButton")->click();
+    QCOMPARE(model->rowCount(), rows + clicks);
+    for (int column = 0; column < model->columnCount(); ++column)
+        QVERIFY(!model->index(rows, column).data().isValid());
+    dialog.accept();
+    QCOMPARE(readFile(databaseFile()), saved);
+}
+
+void TestEditTable::deleteRows_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("nothing selected") << "" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("one row chosen in the view") << "view 1" << QStringList{"a", "c", "d"};
+    QTest::newRow("two whole rows") << "rows 0 2" << QStringList{"b", "d"};
+    QTest::newRow("a single cell") << "cell 3" << QStringList{"a", "b", "c"};
+}
+
+void TestEditTable::deleteRows()
+{
+    QFETCH(QString, selection);
+    QFETCH(QStringList, left);
+    QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                          "c\tg\t1\t1\t0.3\r\n"
+                          "a\tg\t1\t1\t0.1\r\n"
+                          "d\tg\t1\t1\t0.4\r\n"
+                          "b\tg\t1\t1\t0.2\r\n"));
+    EditTable dialog;
+    QTableView *view = tableView(dialog);
+    QAbstractItemModel *model = view->model();
+    QCOMPARE(names(dialog), (QStringList{"a", "b", "c", "d"}));
+    view->clearSelection();
+
+    const QStringList words = selection.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.value(0) == QLatin1String("view")) {
+        view->selectRow(words.at(1).toInt());
+    } else if (words.value(0) == QLatin1String("rows")) {
+        // Beyond what single selection lets a user do, to show each row goes once.
+        for (int i = 1; i < words.size(); ++i)
+            view->selectionModel()->select(model->index(words.at(i).toInt(), 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } else if (words.value(0) == QLatin1String("cell")) {
+        view->selectionModel()->select(model->index(words.at(1).toInt(), 2), QItemSelectionModel::Select);
+    }
+    button(dialog, "pushButton_2")->click();
+    QCOMPARE(names(dialog), left);
+}
+
+void TestEditTable::print_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("header only, first column left out")
+        << QByteArray("Name\tGroup\tDensity\r\n") << "<tr><td>Group</td><td>Density</td></tr>";
+    QTest::newRow("escaped texts, numbers as saved, empty cells")
+        << QByteArray("Name\tA<B\tCn\tR&D\tDensity\r\n"
+                      "X\tg\r\n"
+                      "Ethanol\tоксигенаты\t2\t\"x\" <y>\t0.7890\r\n")
+        << "<tr><td>A&lt;B</td><td>Cn</td><td>R&amp;D</td><td>Density</td></tr>"
+           "<tr><td>оксигенаты</td><td>2</td><td>&quot;x&quot; &lt;y&gt;</td><td>0.789</td></tr>"
+           "<tr><td>g</td><td></td><td></td><td></td></tr>";
+    QTest::newRow("no database") << QByteArray() << "<tr></tr>";
+}
+
+void TestEditTable::print()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, body);
+    if (!file.isNull())
+        QVERIFY(writeDatabase(file));
+
+    UrlCatcher opened;
+    WarningCatcher warnings;
+    {
+        EditTable dialog;
+        button(dialog, "pushButton_3")->click();
+    }
+    QCOMPARE(warnings.texts, QStringList());
+    QCOMPARE(opened.urls.size(), 1);
+    const QUrl url = opened.urls.first();
+    QVERIFY(url.isLocalFile());
+    QVERIFY2(url.toString().startsWith(QLatin1String("file:///")) &&
+                 !url.toString().startsWith(QLatin1String("file:////")),
+             qPrintable(url.toString()));
+    const QFileInfo page(url.toLocalFile());
+    QCOMPARE(page.absolutePath(), QFileInfo(tempHome).absoluteFilePath());
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{6}\\.htm$")).match(page.fileName()).hasMatch(),
+             qPrintable(page.fileName()));
+    QVERIFY(page.fileName() != QLatin1String("XXXXXX.htm"));
+    // Still there after the dialog has gone, for the browser to read.
+    QCOMPARE(readFile(page.absoluteFilePath()),
+             (QLatin1String(pagePrefix) + body + QLatin1String(pageSuffix)).toUtf8());
+}
+
+void TestEditTable::printFailureWarns()
+{
+    QVERIFY(writeDatabase("Name\tGroup\r\na\tb\r\n"));
+    // The temporary folder is a plain file, so no page can be made there.
+    const QString blocked = folder->path() + QStringLiteral("/not-a-folder");
+    QFile plain(blocked);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qputenv("TMPDIR", QFile::encodeName(blocked));
+
+    UrlCatcher opened;
+    WarningCatcher warnings;
+    EditTable dialog;
+    button(dialog, "pushButton_3")->click();
+    QCOMPARE(opened.urls, QList<QUrl>());
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY2(warnings.texts.first().contains(blocked), qPrintable(warnings.texts.first()));
+}
+
+void TestEditTable::saveCreatesMissingFolders()
+{
+    dataHome = folder->path() + QStringLiteral("/new/deeper/data");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    WarningCatcher warnings;
+    EditTable dialog;
+    button(dialog, "pushButton")->click();
+    dialog.accept();
+    QCOMPARE(warnings.texts, QStringList());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(readFile(databaseFile()), QByteArray("\r\n\r\n"));
+}
+
+void TestEditTable::saveFailureKeepsDialogOpen_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("database is a folder") << "folder";
+    QTest::newRow("data folder is a file") << "file";
+    QTest::newRow("link into a missing folder") << "link";
+}
+
+void TestEditTable::saveFailureKeepsDialogOpen()
+{
+    QFETCH(QString, obstacle);
+    const QString appFolder = QFileInfo(databaseFile()).absolutePath();
+    const QString linkTarget = folder->path() + QStringLiteral("/missing/corvale.dat");
+    if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(databaseFile()));
+    } else if (obstacle == QLatin1String("file")) {
+        QVERIFY(QDir().mkpath(dataHome + QStringLiteral("/Merivex")));
+        QFile plain(appFolder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(appFolder));
+        QVERIFY(QFile::link(linkTarget, databaseFile()));
+    }
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.show();
+    button(dialog, "pushButton")->click();
+    button(dialog, "pushButton_ok")->click();
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY2(warnings.texts.first().contains(databaseFile()), qPrintable(warnings.texts.first()));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(tableView(dialog)->model()->rowCount(), 1);
+
+    if (obstacle == QLatin1String("folder"))
+        QVERIFY(QFileInfo(databaseFile()).isDir());
+    else if (obstacle == QLatin1String("file"))
+        QVERIFY(QFileInfo(appFolder).isFile());
+    else
+        QVERIFY(!QFileInfo::exists(linkTarget));
+}
+
+void TestEditTable::unencodableTextKeepsOldFile()
+{
+    const QByteArray old("Name\tGroup\r\nbenzene\taromatics\r\n");
+    QVERIFY(writeDatabase(old));
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    QAbstractItemModel *model = tableView(dialog)->model();
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("бензол")));
+    dialog.show();
+    button(dialog, "pushButton_ok")->click();
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(readFile(databaseFile()), old);
+
+    // Once the text can be written, the same dialog saves.
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Benzène")));
+    button(dialog, "pushButton_ok")->click();
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(readFile(databaseFile()), QByteArray("Name\tGroup\r\nBenz\xe8ne\taromatics\r\n"));
+}
+
+void TestEditTable::readOnlyFolderKeepsOldFile()
+{
+    if (geteuid() == 0)
+        QSKIP("The superuser writes into read-only folders.");
+    const QByteArray old("Name\tGroup\r\nbenzene\taromatics\r\n");
+    QVERIFY(writeDatabase(old));
+    const QString appFolder = QFileInfo(databaseFile()).absolutePath();
+    const QFileDevice::Permissions permissions = QFile::permissions(appFolder);
+    QVERIFY(QFile::setPermissions(appFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    button(dialog, "pushButton_2")->click();
+    dialog.accept();
+    QFile::setPermissions(appFolder, permissions);
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY(dialog.result() != QDialog::Accepted);
+    QCOMPARE(readFile(databaseFile()), old);
+}
+
+void TestEditTable::oversizedDatabaseIsNotSaved_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("too many cells") << "cells";
+    QTest::newRow("endless line") << "endless";
+}
+
+void TestEditTable::oversizedDatabaseIsNotSaved()
+{
+    QFETCH(QString, kind);
+    const qint64 endlessSize = qint64(80) * 1024 * 1024;
+    QByteArray old;
+    if (kind == QLatin1String("cells")) {
+        QStringList header;
+        for (int i = 0; i < 2000; ++i)
+            header << QStringLiteral("c%1").arg(i);
+        old = header.join(QLatin1Char('\t')).toUtf8() + "\r\n";
+        for (int i = 0; i < 600; ++i)
+            old += "x\r\n";
+        QVERIFY(writeDatabase(old));
+    } else {
+        // A sparse file of zero bytes, larger than any database, with no line end anywhere.
+        QVERIFY(writeDatabase(QByteArray()));
+        QVERIFY(QFile::resize(databaseFile(), endlessSize));
+    }
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    QVERIFY(tableView(dialog)->model()->rowCount() < 600);
+    dialog.accept();
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY(dialog.result() != QDialog::Accepted);
+    if (kind == QLatin1String("cells"))
+        QCOMPARE(readFile(databaseFile()), old);
+    else
+        QCOMPARE(QFileInfo(databaseFile()).size(), endlessSize);
+}
+
+void TestEditTable::numberEditorKeepsPrecision()
+{
+    QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                          "a\tg\t1\t1\t0.000012345\r\n"
+                          "b\tg\t1\t1\tn/a\r\n"));
+    EditTable dialog;
+    QTableView *view = tableView(dialog);
+    QAbstractItemModel *model = view->model();
+    QCOMPARE(names(dialog), (QStringList{"a", "b"}));
+    const QModelIndex number = model->index(0, 4);
+    QAbstractItemDelegate *delegate = view->itemDelegate(number);
+    const QStyleOptionViewItem option;
+
+    QScopedPointer<QWidget> editor(delegate->createEditor(view->viewport(), option, number));
+    auto *line = qobject_cast<QLineEdit *>(editor.data());
+    QVERIFY(line);
+    delegate->setEditorData(line, number);
+    QCOMPARE(line->text(), QStringLiteral("1.2345e-05"));
+    // Opened and left unchanged: the value stays whole.
+    delegate->setModelData(line, model, number);
+    QCOMPARE(number.data().userType(), int(QMetaType::Double));
+    QCOMPARE(number.data().toDouble(), 0.000012345);
+
+    line->setText(QStringLiteral("0.87901234"));
+    delegate->setModelData(line, model, number);
+    QCOMPARE(number.data().toDouble(), 0.87901234);
+    line->setText(QStringLiteral("-"));
+    delegate->setModelData(line, model, number);
+    QCOMPARE(number.data().toDouble(), 0.87901234);
+    editor.reset();
+
+    // Text cells keep the ordinary text editor.
+    const QModelIndex text = model->index(1, 4);
+    editor.reset(delegate->createEditor(view->viewport(), option, text));
+    line = qobject_cast<QLineEdit *>(editor.data());
+    QVERIFY(line);
+    delegate->setEditorData(line, text);
+    QCOMPARE(line->text(), QStringLiteral("n/a"));
+    line->setText(QStringLiteral("5"));
+    delegate->setModelData(line, model, text);
+    QCOMPARE(text.data().userType(), int(QMetaType::QString));
+    editor.reset();
+
+    dialog.accept();
+    QCOMPARE(readFile(databaseFile()), QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                                                  "a\tg\t1\t1\t0.87901234\r\n"
+                                                  "b\tg\t1\t1\t5\r\n"));
+}
+
+int main(int argc, char **argv)
+{
+    // Before the application exists, so that nothing ever reaches the user's own folders.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
+    TestEditTable test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_edittable.moc"

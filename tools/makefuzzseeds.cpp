@@ -1,0 +1,84 @@
+// Writes seed inputs for one fuzzer into a folder: makefuzzseeds FUZZER FOLDER.
+#include "chromatogrambuilder.h"
+#include "compoundwriter.h"
+#include "passportbuilder.h"
+#include "tablebuilder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+QByteArray chainedTable(qint32 version)
+{
+    TableBuilder table(version);
+    table.addPeak(1, 3, QStringLiteral("Бензол"), 1).addPeak(3, 5, QStringLiteral("toluene"));
+    table.add(
+        TableRecord::peak(0.5, 6, QStringLiteral("wide")).withMarker(1).withRetentionIndex(QStringLiteral("612.5")));
+    table.add(TableRecord::peak(2, 2.5).withProperty(QStringLiteral("key"), QStringLiteral("value")));
+    return table.bytes();
+}
+
+QByteArray passport(quint32 version)
+{
+    PassportBuilder builder;
+    builder.fillDistinct();
+    builder.version = version;
+    return builder.bytes();
+}
+
+QVector<QByteArray> tableSeeds()
+{
+    return {chainedTable(1), chainedTable(2), chainedTable(3), chainedTable(7)};
+}
+
+QVector<QByteArray> passportSeeds()
+{
+    return {passport(0), passport(1), passport(2), passport(3)};
+}
+
+QVector<QByteArray> compoundSeeds()
+{
+    QVector<float> samples(1500);
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = float(i % 50);
+    QVector<QByteArray> seeds;
+    seeds
+        << ChromatogramBuilder().setSamples({0, 1, 3, 2, 0}).setTable(chainedTable(3)).setPassport(passport(3)).bytes();
+    seeds << ChromatogramBuilder().setSamples(samples).setTable(chainedTable(2)).setPassport(passport(1)).bytes();
+    CompoundWriter large(12);
+    large.addStream(QStringLiteral("Raw_data"), ChromatogramBuilder::floatBytes(samples));
+    large.addStream(QStringLiteral("Storage/Time"), ChromatogramBuilder::floatBytes({0, 1}));
+    large.addStorage(QStringLiteral("Empty"));
+    seeds << large.bytes();
+    return seeds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        QTextStream(stderr) << "usage: makefuzzseeds FUZZER FOLDER\n";
+        return 2;
+    }
+    const QString fuzzer = args[1];
+    QVector<QByteArray> seeds;
+    if (fuzzer.contains(QLatin1String("peakstable")))
+        seeds = tableSeeds();
+    else if (fuzzer.contains(QLatin1String("passport")))
+        seeds = passportSeeds();
+    else
+        seeds = compoundSeeds();
+    QDir().mkpath(args[2]);
+    for (int i = 0; i < seeds.size(); ++i) {
+        QFile file(QDir(args[2]).filePath(QStringLiteral("seed%1").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(seeds[i]) != seeds[i].size())
+            return 1;
+    }
+    return 0;
+}
