@@ -60,6 +60,12 @@ const QString kMethod2 = QStringLiteral("Method2");
 const QString kZero = QStringLiteral("0");
 const QString kOne = QStringLiteral("1");
 
+// Octane rows are keyed by the group's position, right-aligned in two places (" 0" .. " 5").
+QString octaneKey(int position)
+{
+    return QStringLiteral("%1").arg(position, 2);
+}
+
 // Reads a cell with the creating access, adds and stores the text form.
 void growCell(ComponentRow &row, const QString &column, double amount)
 {
@@ -221,7 +227,10 @@ void CAnalysis::calculateResults()
         const double massShare = readNumber(row.value(kCSen));
         const double rowDensity = readNumber(row.value(kDensity));
         volumeSum += massShare / (rowDensity > 0 ? rowDensity : kDefaultDensity);
-        molarSum += massShare * readNumber(row.value(kMolarMass));
+        // Moles are mass over molar mass; a row without a usable molar mass has no mole share.
+        const double molarMass = readNumber(row.value(kMolarMass));
+        if (molarMass > 0)
+            molarSum += massShare / molarMass;
     }
 
     for (auto it = components.begin(); it != components.end(); ++it) {
@@ -242,7 +251,7 @@ void CAnalysis::calculateResults()
             const double massShare = readNumber(row.value(kCSen));
             const double molarMass = readNumber(row.value(kMolarMass));
             if (molarMass > 0 && molarSum > 0)
-                row[kCMol] = numberText(molarMass * massShare / molarSum * 100);
+                row[kCMol] = numberText(massShare / molarMass / molarSum * 100);
         }
     }
 
@@ -303,12 +312,12 @@ void CAnalysis::calculateResults()
     // Octane numbers by group, mass-weighted.
     octaneByGroup.clear();
     for (int j = 0; j < groupNames.size(); ++j)
-        addTableRow(octaneByGroup, QStringLiteral("%1").arg(j, 2));
+        addTableRow(octaneByGroup, octaneKey(j));
     setTableColumn(octaneByGroup, kName, QString());
     setTableColumn(octaneByGroup, kMethod1, QStringLiteral("0.0"));
     setTableColumn(octaneByGroup, kMethod2, QStringLiteral("0.0"));
     for (int j = 0; j < groupNames.size(); ++j)
-        octaneByGroup[QStringLiteral("%1").arg(j, 2)][kName] = groupNames.at(j);
+        octaneByGroup[octaneKey(j)][kName] = groupNames.at(j);
     for (auto it = components.cbegin(); it != components.cend(); ++it) {
         const ComponentRow &row = it.value();
         const QString group = row.value(kGroup);

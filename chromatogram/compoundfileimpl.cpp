@@ -35,10 +35,14 @@ void CompoundFileImpl::load()
 {
     close();
     result = 1;
-    // A folder can be opened as a file on some systems, yet has no bytes to give.
-    if (QFileInfo(QFile::decodeName(fileName)).isDir())
+    // Folders, pipes and devices are no chromatogram files; opening a pipe would even wait for a writer.
+    const QFileInfo info(QFile::decodeName(fileName));
+    if (info.exists() && !info.isFile())
         return;
     file.clear();
+    // Unbuffered: reads are whole units or runs of them already, and a buffer refilled after every seek would
+    // multiply the bytes read by a scattered chain of small units.
+    file.rdbuf()->pubsetbuf(nullptr, 0);
     file.open(fileName.constData(), std::ios::in | std::ios::binary);
     if (!file.is_open()) {
         file.clear();
@@ -149,6 +153,17 @@ quint32 CompoundFileImpl::readSectorRun(quint32 first, quint32 count, char *buff
     return readBytes((quint64(first) + 1) * sectorSize, buffer, quint32(count * sectorSize));
 }
 
+bool CompoundFileImpl::miniSectorOffset(quint32 m, quint64 &offset) const
+{
+    const quint64 sectorSize = header.sectorSize();
+    const quint64 at = quint64(m) * header.miniSectorSize();
+    const quint64 index = at / sectorSize;
+    if (index >= miniStreamChain.size())
+        return false;
+    offset = (quint64(miniStreamChain[index]) + 1) * sectorSize + at % sectorSize;
+    return true;
+}
+
 quint32 CompoundFileImpl::sectorsInFile() const
 {
     return header.sectorsInFile(fileSize);
@@ -198,17 +213,14 @@ quint32 CompoundFileImpl::readMiniSectorList(const quint32 *list, std::size_t co
 {
     if (!buffer || maxlen == 0)
         return 0;
-    const quint64 sectorSize = header.sectorSize();
     const quint64 miniSize = header.miniSectorSize();
     const quint64 filled = std::min<quint64>(maxlen, count * miniSize);
     quint64 placed = 0;
     quint32 taken = 0;
     for (std::size_t i = 0; readable() && i < count && placed < filled; ++i) {
-        const quint64 at = quint64(list[i]) * miniSize;
-        const quint64 index = at / sectorSize;
-        if (index >= miniStreamChain.size())
+        quint64 start = 0;
+        if (!miniSectorOffset(list[i], start))
             break;
-        const quint64 start = (quint64(miniStreamChain[index]) + 1) * sectorSize + at % sectorSize;
         const quint32 length = quint32(std::min(filled - placed, miniSize));
         taken += readBytes(start, buffer + placed, length);
         placed += length;

@@ -40,6 +40,11 @@ public:
     // count consecutive sectors from first, read whole into buffer (count * S bytes); bytes beyond the end of the
     // file are zero.
     quint32 readSectorRun(quint32 first, quint32 count, char *buffer);
+    // Where mini sector m lies in the file; false when it lies beyond the mini stream.
+    bool miniSectorOffset(quint32 m, quint64 &offset) const;
+    // Copies length bytes from offset of the file into data; what lies beyond the file or cannot be read is zero.
+    // Answers the number of bytes taken from the file.
+    quint32 readBytes(quint64 offset, char *data, quint32 length);
 
     // Sectors that start inside the file: no chain of distinct sectors can be longer.
     quint32 sectorsInFile() const;
@@ -61,8 +66,6 @@ private:
     bool readable() const;
     quint32 readSectorList(const quint32 *list, std::size_t count, char *buffer, quint32 maxlen);
     quint32 readMiniSectorList(const quint32 *list, std::size_t count, char *buffer, quint32 maxlen);
-    // Copies length bytes from offset of the file into data; what lies beyond the file or cannot be read is zero.
-    quint32 readBytes(quint64 offset, char *data, quint32 length);
     std::vector<quint32> fatSectorList();
 
     // Where the file stream stands, so that sequential reads need no seek (a seek drops the stream's buffer).

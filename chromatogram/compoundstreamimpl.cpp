@@ -45,9 +45,27 @@ quint32 CompoundStreamImpl::readAt(quint32 pos, char *data, quint32 maxlen)
             copied += wanted;
             ++index;
         } else if (mini) {
-            owner->readMiniSector(chain[index], data + copied, unit);
-            copied += unit;
-            ++index;
+            // Whole mini sectors go straight to the caller, those that lie back to back in the file in one read.
+            quint64 start = 0;
+            if (!owner->miniSectorOffset(chain[index], start)) {
+                std::memset(data + copied, 0, unit);
+                copied += unit;
+                ++index;
+                continue;
+            }
+            const std::size_t room = (maxlen - copied) / unit;
+            std::size_t next = index + 1;
+            quint64 end = start + unit;
+            quint64 following = 0;
+            while (next < chain.size() && next - index < room && owner->miniSectorOffset(chain[next], following) &&
+                   following == end) {
+                end += unit;
+                ++next;
+            }
+            const quint32 length = quint32(end - start);
+            owner->readBytes(start, data + copied, length);
+            copied += length;
+            index = next;
         } else {
             // Whole sectors go straight to the caller, consecutive ones in one read.
             const std::size_t room = (maxlen - copied) / unit;

@@ -14,6 +14,10 @@
 
 #include <functional>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using Damage = std::function<void(CompoundImage &)>;
 using Streams = QMap<QByteArray, QByteArray>;
 Q_DECLARE_METATYPE(Damage)
@@ -108,6 +112,7 @@ private slots:
 
     void openResult_data();
     void openResult();
+    void nonAsciiFileName();
     void headerCheck_data();
     void headerCheck();
     void failedHeaderReadStaysFailed();
@@ -131,6 +136,7 @@ private slots:
 
     void chainDamage_data();
     void chainDamage();
+    void emptyDirectory();
     void directoryDamage_data();
     void directoryDamage();
     void degenerateSiblingList_data();
@@ -220,6 +226,9 @@ void TestCompoundFile::openResult_data()
     QTest::newRow("mini sectors as large as sectors") << "file" << equalShifts.bytes() << 0;
     QTest::newRow("missing file") << "missing" << QByteArray() << 1;
     QTest::newRow("folder") << "folder" << QByteArray() << 1;
+#ifdef Q_OS_UNIX
+    QTest::newRow("named pipe") << "pipe" << QByteArray() << 1;
+#endif
     QTest::newRow("empty file") << "file" << QByteArray() << 2;
     QTest::newRow("text file") << "file" << QByteArray("hello, world") << 2;
     QTest::newRow("first signature byte wrong") << "file" << badFirst << 2;
@@ -279,6 +288,12 @@ void TestCompoundFile::openResult()
         name = temp.filePath(QStringLiteral("folder.stg"));
         QVERIFY(QDir().mkpath(name));
     }
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("pipe")) {
+        name = temp.filePath(QStringLiteral("pipe%1.stg").arg(++saved));
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    }
+#endif
     CompoundFile file(QFile::encodeName(name));
     QCOMPARE(file.result(), 0);
     QCOMPARE(file.open(), expected == 0);
@@ -287,6 +302,16 @@ void TestCompoundFile::openResult()
     // Opening again gives the same answer.
     QCOMPARE(file.open(), expected == 0);
     QCOMPARE(file.result(), expected);
+}
+
+void TestCompoundFile::nonAsciiFileName()
+{
+    // The name reaches the reader as the 8-bit bytes the file system uses.
+    const QString name = temp.filePath(QStringLiteral("\u0445\u0440\u043E\u043C \u00E9.stg"));
+    QVERIFY(chromatogramWriter().save(name));
+    CompoundFile file(QFile::encodeName(name));
+    QVERIFY(file.open());
+    QCOMPARE(readStream(file, "Time", 8), pattern(8, 6));
 }
 
 void TestCompoundFile::headerCheck_data()
@@ -673,10 +698,7 @@ void TestCompoundFile::entryNames_data()
     QTest::newRow("Cyrillic by low bytes") << QStringLiteral("\u0422\u0435\u0441\u0442") << QByteArray("\"5AB") << true;
     QTest::newRow("Cyrillic not by UTF-8")
         << QStringLiteral("\u0422\u0435\u0441\u0442") << QStringLiteral("\u0422\u0435\u0441\u0442").toUtf8() << false;
-    QTest::newRow("Latin-1 by its byte") << QStringLiteral("\u00C4b")
-                                         << QByteArray("\xC4"
-                                                       "b")
-                                         << true;
+    QTest::newRow("Latin-1 by its byte") << QStringLiteral("\u00C4b") << QByteArray(1, '\xC4') + 'b' << true;
     // U+0100 has the low byte 0, which ends the name.
     QTest::newRow("zero low byte ends the name") << QStringLiteral("A\u0100B") << QByteArray("A") << true;
     QTest::newRow("nothing after a zero low byte") << QStringLiteral("A\u0100B") << QByteArray("AB") << false;
@@ -777,7 +799,30 @@ void TestCompoundFile::chainDamage_data()
     // "Big": 5000 bytes in sectors 15 to 24; "Small": 1000 bytes in mini sectors 0 to 15 (see sampleWriter).
     const QByteArray big = pattern(5000, 4) + zeros(120);
     const QByteArray small = pattern(1000, 1) + zeros(24);
+    // Units out of order, to show each lands where its chain puts it: 0, 2, 1, 3 and the rest.
+    auto swapped = [](const QByteArray &bytes, int unit) {
+        return bytes.left(unit) + bytes.mid(2 * unit, unit) + bytes.mid(unit, unit) + bytes.mid(3 * unit);
+    };
+    QByteArray shiftedMini = small.left(512);
+    for (int k = 0; k < 8; ++k)
+        shiftedMini += pattern(50, 10 + k) + zeros(14);
     QTest::newRow("sound: Big") << Damage([](CompoundImage &) {}) << 0 << QByteArray("Big") << big;
+    QTest::newRow("FAT chain out of order") << Damage([](CompoundImage &i) {
+        i.setFatEntry(15, 17);
+        i.setFatEntry(17, 16);
+        i.setFatEntry(16, 18);
+    }) << 0 << QByteArray("Big") << swapped(big, 512);
+    QTest::newRow("mini FAT chain out of order") << Damage([](CompoundImage &i) {
+        i.setMiniFatEntry(0, 2);
+        i.setMiniFatEntry(2, 1);
+        i.setMiniFatEntry(1, 3);
+    }) << 0 << QByteArray("Small") << swapped(small, 64);
+    // Mini stream sectors 9, 11, 10, ...: mini sectors 8 to 15 now come from sector 11, where S00 to S07 lie.
+    QTest::newRow("mini stream chain out of order") << Damage([](CompoundImage &i) {
+        i.setFatEntry(9, 11);
+        i.setFatEntry(11, 10);
+        i.setFatEntry(10, 12);
+    }) << 0 << QByteArray("Small") << shiftedMini;
     QTest::newRow("sound: Small") << Damage([](CompoundImage &) {}) << 0 << QByteArray("Small") << small;
     QTest::newRow("FAT chain back to its start")
         << Damage([](CompoundImage &i) { i.setFatEntry(24, 15); }) << 0 << QByteArray("Big") << big;
@@ -864,6 +909,26 @@ void TestCompoundFile::chainDamage()
     QCOMPARE(n, quint32(expected.size()));
     data.truncate(int(n));
     QCOMPARE(data, expected.isNull() ? QByteArray(0, '\0') : expected);
+}
+
+void TestCompoundFile::emptyDirectory()
+{
+    // Without a directory record there is no root, so no start sector for the mini stream either.
+    CompoundImage image = sampleWriter().build();
+    image.setHeaderU32(CompoundImage::FirstDirectorySector, kEnd);
+    CompoundFile file(QFile::encodeName(save(image.bytes)));
+    QVERIFY(file.open());
+    QCOMPARE(file.impl->directory.entryCount(), 0u);
+    QVERIFY(file.impl->directory.entry(0) == nullptr);
+    QVERIFY(file.impl->miniStreamChain.empty());
+    QVERIFY(CompoundStream(&file, "/").fail());
+    QVERIFY(CompoundStream(&file, "Small").fail());
+
+    // The sound file: 28 records (27 entries and one unused), the mini stream in sectors 9 to 14.
+    CompoundFile sound(QFile::encodeName(save(sampleWriter().bytes())));
+    QVERIFY(sound.open());
+    QCOMPARE(sound.impl->directory.entryCount(), 28u);
+    QCOMPARE(sound.impl->miniStreamChain, (std::vector<quint32>{9, 10, 11, 12, 13, 14}));
 }
 
 void TestCompoundFile::directoryDamage_data()

@@ -53,6 +53,36 @@ QVector<QByteArray> compoundSeeds()
     large.addStream(QStringLiteral("Storage/Time"), ChromatogramBuilder::floatBytes({0, 1}));
     large.addStorage(QStringLiteral("Empty"));
     seeds << large.bytes();
+    for (const auto &shifts : {QPair<int, int>{7, 0}, QPair<int, int>{12, 6}}) {
+        CompoundWriter writer(shifts.first, shifts.second);
+        writer.addStream(QStringLiteral("Raw_data"), ChromatogramBuilder::floatBytes({0, 1, 3, 2, 0}));
+        writer.addStream(QStringLiteral("Table"), chainedTable(3));
+        seeds << writer.bytes();
+    }
+    CompoundWriter wide;
+    wide.setMinimumFatSectors(112); // needs a DIFAT sector
+    wide.addStream(QStringLiteral("Raw_data"), ChromatogramBuilder::floatBytes(samples));
+    seeds << wide.bytes();
+    // Damaged copies: a FAT cycle, a mini FAT cycle, a sibling loop, a truncated file.
+    CompoundWriter base;
+    base.addStream(QStringLiteral("Raw_data"), ChromatogramBuilder::floatBytes(samples));
+    base.addStream(QStringLiteral("Time"), ChromatogramBuilder::floatBytes({0, 1}));
+    base.addStream(QStringLiteral("Passport"), passport(2));
+    CompoundImage image = base.build();
+    const quint32 rawStart = image.startSector(QStringLiteral("Raw_data"));
+    image.setFatEntry(rawStart, rawStart);
+    seeds << image.bytes;
+    image = base.build();
+    image.setMiniFatEntry(image.startSector(QStringLiteral("Time")), image.startSector(QStringLiteral("Time")));
+    seeds << image.bytes;
+    image = base.build();
+    const quint32 time = image.entryIndex(QStringLiteral("Time"));
+    image.setEntryField(time, CompoundImage::LeftSibling, time);
+    image.setEntryField(time, CompoundImage::RightSibling, time);
+    seeds << image.bytes;
+    image = base.build();
+    image.truncate(image.bytes.size() / 2);
+    seeds << image.bytes;
     return seeds;
 }
 

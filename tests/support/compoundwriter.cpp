@@ -18,7 +18,7 @@ quint32 divideUp(quint64 value, quint64 unit)
     return quint32((value + unit - 1) / unit);
 }
 
-// The standard's order of sibling names: shorter first, then by upper-cased UTF-16 units.
+// The compound file format's order of sibling names: shorter first, then by upper-cased UTF-16 units.
 bool nameLess(const QString &a, const QString &b)
 {
     if (a.size() != b.size())

@@ -103,7 +103,7 @@ private:
 
 // Builds compound files with any set of named streams and storages: streams below the 4096-byte cut-off go to the
 // mini stream, the others to whole sectors; the FAT grows past 109 sectors (with DIFAT sectors) when the content
-// needs it or setMinimumFatSectors asks for it. The sibling trees are balanced red-black trees in the standard's
+// needs it or setMinimumFatSectors asks for it. The sibling trees are balanced red-black trees in the format's
 // name order, so other readers accept the files.
 class CompoundWriter
 {
