@@ -925,9 +925,9 @@ void TestCorvale::singleChromatogram()
 
     QTableWidget *results = ui.tableResults;
     const QStringList expected[] = {
-        {"hexane", "600", "10", "парафины", "50", "50", "60", "", "1.2%", "6"},
-        {"benzene", "650.5", "20", "ароматика", "20", "25", "20", "", "1.2%", "6"},
-        {"toluene", "700", "30", "ароматика", "10", "12.5", "20", "", "0.4%", "7"},
+        {"hexane", "600", "10", "парафины", "50", "50", "62.5", "", "1.2%", "6"},
+        {"benzene", "650.5", "20", "ароматика", "20", "25", "30", "", "1.2%", "6"},
+        {"toluene", "700", "30", "ароматика", "10", "12.5", "7.5", "", "0.4%", "7"},
         {"? mystery<&>\"", "750", "40", "", "10", "6.25", "", "", "%", ""},
         {"? неизвестный 1", "0", "46", "", "10", "6.25", "", "", "%", ""},
         {"C6+", "<none>", "<none>", "", "50", "50", "<none>", "<none>", "<none>", "<none>"},
@@ -972,7 +972,8 @@ void TestCorvale::singleChromatogramGroupTables()
     d->refreshResults();
     const Ui_CorvaleClass &ui = d->ui;
 
-    // Carbon numbers 6 (hexane 50, benzene 20) and 7 (toluene 10); mole per cent 60, 20 and 20.
+    // Carbon numbers 6 (hexane 50, benzene 20) and 7 (toluene 10). Moles 50/60, 20/50 and 10/100 make the
+    // mole per cent 62.5, 30 and 7.5.
     QCOMPARE(ui.t1->columnCount(), 8);
     QCOMPARE(ui.t1->rowCount(), 3);
     QCOMPARE(rowTexts(ui.t1, 0), (QStringList{"6", "50", "", "20", "", "", "", "70"}));
@@ -981,9 +982,9 @@ void TestCorvale::singleChromatogramGroupTables()
     QCOMPARE(rowTexts(ui.t2, 0), (QStringList{"6", "50", "", "25", "", "", "", "75"}));
     QCOMPARE(rowTexts(ui.t2, 1), (QStringList{"7", "", "", "12.5", "", "", "", "12.5"}));
     QCOMPARE(rowTexts(ui.t2, 2), (QStringList{"Сумма", "50", "0", "37.5", "0", "0", "0", "87.5"}));
-    QCOMPARE(rowTexts(ui.t3, 0), (QStringList{"6", "60", "", "20", "", "", "", "80"}));
-    QCOMPARE(rowTexts(ui.t3, 1), (QStringList{"7", "", "", "20", "", "", "", "20"}));
-    QCOMPARE(rowTexts(ui.t3, 2), (QStringList{"Сумма", "60", "0", "40", "0", "0", "0", "100"}));
+    QCOMPARE(rowTexts(ui.t3, 0), (QStringList{"6", "62.5", "", "30", "", "", "", "92.5"}));
+    QCOMPARE(rowTexts(ui.t3, 1), (QStringList{"7", "", "", "7.5", "", "", "", "7.5"}));
+    QCOMPARE(rowTexts(ui.t3, 2), (QStringList{"Сумма", "62.5", "0", "37.5", "0", "0", "0", "100"}));
     QCOMPARE(ui.t1->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
     QCOMPARE(ui.t1->item(2, 0)->textAlignment(), QTableWidgetItem().textAlignment());
     QCOMPARE(ui.t1->item(0, 1)->foreground().color(), QColor(0, 0, 255));
@@ -1007,10 +1008,10 @@ void TestCorvale::singleChromatogramGroupTables()
     QCOMPARE(ui.t5->columnWidth(2), 170);
     QVERIFY(ui.t5->verticalHeader()->isHidden());
 
-    // Density 0.5*1000*50% + 0.4*1000*25% + 0.4*1000*12.5%; pressure 20*60% + 10*20% + 5*20%.
+    // Density 0.5*1000*50% + 0.4*1000*25% + 0.4*1000*12.5%; pressure 20*62.5% + 10*30% + 5*7.5%.
     QCOMPARE(ui.t6->rowCount(), 2);
     QCOMPARE(rowTexts(ui.t6, 0), (QStringList{"Плотность бензина, кг/м3", "400"}));
-    QCOMPARE(rowTexts(ui.t6, 1), (QStringList{"Давление насыщенных паров, кПа", "15"}));
+    QCOMPARE(rowTexts(ui.t6, 1), (QStringList{"Давление насыщенных паров, кПа", "15.875"}));
     QCOMPARE(ui.t6->columnWidth(0), 470);
     QCOMPARE(ui.t6->columnWidth(1), 170);
     QCOMPARE(ui.t6->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -1095,8 +1096,8 @@ void TestCorvale::twoChromatograms()
         {kSumIdentified, "<none>", "<none>", "", "100", "99.9999", "<none>", "<none>", "<none>", "<none>"},
         {kSumUnidentified, "<none>", "<none>", "", "0", "0.0001", "<none>", "<none>", "<none>", "<none>"},
     };
-    // Mole per cent: M = 50*60 + 30*50 + 10*100 + 10*100 = 6500.
-    const QStringList moles = {"46.154", "23.077", "15.385", "15.385"};
+    // Moles 50/60, 30/50, 10/100 and 10/100 (sum 1.63333): mole per cent 51.0204, 36.7347, 6.12245, 6.12245.
+    const QStringList moles = {"51.02", "36.735", "6.1224", "6.1224"};
     QCOMPARE(results->rowCount(), 6);
     for (int row = 0; row < 6; ++row) {
         QStringList wanted = expected[row];
