@@ -1,9 +1,12 @@
 #include "corvale.h"
 
 #include "componenttable.h"
+#include "edittable.h"
 #include "notfound.h"
 #include "platformpaths.h"
 #include "qwidgetdoubleitem.h"
+#include "report.h"
+#include "settings.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDesktopWidget>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -366,6 +370,34 @@ bool Corvale::chromatogramSelected()
         return true;
     QMessageBox::about(this, QStringLiteral("Information"), QStringLiteral("Please select a chromatogramm."));
     return false;
+}
+
+void Corvale::on_pb_Report_clicked()
+{
+    // A fresh Settings, never shown, reads the switches as they are stored now.
+    const Settings settings;
+    const QString fileName = Report::write(analysis, identifiedMassSum, identifiedVolSum, Report::switchesOf(settings));
+    if (fileName.isEmpty()) {
+        QMessageBox::warning(this, tr("Report"),
+                             tr("The report could not be written to the folder %1.")
+                                 .arg(QDir::toNativeSeparators(Report::pageFolder())));
+        return;
+    }
+    tempFiles.append(fileName);
+    // fromLocalFile gives file:///tmp/... here and file:///C:/... on Windows; "file:///" + name would not.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+void Corvale::on_pb_Settings_clicked()
+{
+    Settings dialog;
+    dialog.exec();
+}
+
+void Corvale::on_pb_EditTable_clicked()
+{
+    EditTable dialog;
+    dialog.exec();
 }
 
 void Corvale::on_pb_Add_clicked()

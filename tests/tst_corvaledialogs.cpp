@@ -1,0 +1,210 @@
+// The main dialog's buttons that reach the report, the report settings and the database editor.
+#include "corvale.h"
+#include "mainwindowfixture.h"
+
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+// Receives the URLs that the dialog asks the desktop to open.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestCorvaleDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void reportWritesAndOpensPage();
+    void reportUsesStoredSwitches();
+    void reportWarnsWhenPageCannotBeWritten();
+    void settingsButtonShowsDialog();
+    void databaseButtonShowsEditor();
+
+private:
+    // Runs action on the modal dialog once it is up; action must close it.
+    void whenModal(const std::function<void(QWidget *)> &action);
+    QString pageText(const QUrl &url) const;
+
+    QScopedPointer<QTemporaryDir> scratch;
+    QScopedPointer<Corvale> dialog;
+    UrlSink sink;
+    QString seenModal;
+};
+
+void TestCorvaleDialogs::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
+}
+
+void TestCorvaleDialogs::init()
+{
+    scratch.reset(new QTemporaryDir);
+    QVERIFY(scratch->isValid());
+    qputenv("TMPDIR", QFile::encodeName(scratch->filePath(QStringLiteral("tmp"))));
+    QVERIFY(QDir().mkpath(scratch->filePath(QStringLiteral("tmp"))));
+    QSettings().clear();
+    sink.urls.clear();
+    seenModal.clear();
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    QVERIFY(writeDatabase(databasePathUnder(dataHome), databaseHeader(),
+                          {{QStringLiteral("hexane"), QStringLiteral("парафины"), QStringLiteral("6"),
+                            QStringLiteral("1"), QStringLiteral("0.66"), QStringLiteral("86.18"), QStringLiteral("34"),
+                            QStringLiteral("25"), QStringLiteral("26")}}));
+    const QString run = scratch->filePath(QStringLiteral("run.stg"));
+    QVERIFY(writeChromatogram(run, QStringLiteral("Проба"),
+                              {{QStringLiteral("hexane"), 3, 60.0f, QStringLiteral("600"), 0},
+                               {QStringLiteral("<mystery>"), 8, 40.0f, QStringLiteral("650"), 0}}));
+    dialog.reset(new Corvale);
+    dialog->analysis.addFile(run);
+    dialog->refreshResults();
+}
+
+void TestCorvaleDialogs::cleanup()
+{
+    dialog.reset();
+    qunsetenv("TMPDIR");
+}
+
+void TestCorvaleDialogs::whenModal(const std::function<void(QWidget *)> &action)
+{
+    QTimer::singleShot(10, this, [this, action]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            whenModal(action);
+            return;
+        }
+        seenModal = modal->metaObject()->className();
+        action(modal);
+    });
+}
+
+QString TestCorvaleDialogs::pageText(const QUrl &url) const
+{
+    QFile page(url.toLocalFile());
+    if (!page.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(page.readAll());
+}
+
+void TestCorvaleDialogs::reportWritesAndOpensPage()
+{
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QCOMPARE(sink.urls.size(), 1);
+    const QUrl url = sink.urls.first();
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(dialog->tempFiles, QStringList{url.toLocalFile()});
+    QCOMPARE(QFileInfo(url.toLocalFile()).absolutePath(), scratch->filePath(QStringLiteral("tmp")));
+    QVERIFY(url.toLocalFile().endsWith(QLatin1String(".htm")));
+    const QString page = pageText(url);
+    QVERIFY(page.contains(QStringLiteral("Детальный углеводородный анализ")));
+    QVERIFY(page.contains(QStringLiteral("Проба")));
+    // The identified sums of the last refresh: hexane has 60 / (60 + 40 * 0.8) of the response.
+    QVERIFY(page.contains(QStringLiteral("65.2174")));
+
+    // A second report is a second file; the dialog's destructor removes both.
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QCOMPARE(dialog->tempFiles.size(), 2);
+    QVERIFY(dialog->tempFiles[0] != dialog->tempFiles[1]);
+    const QStringList files = dialog->tempFiles;
+    dialog.reset();
+    QVERIFY(!QFile::exists(files[0]));
+    QVERIFY(!QFile::exists(files[1]));
+}
+
+void TestCorvaleDialogs::reportUsesStoredSwitches()
+{
+    // The unidentified peak is listed only while check6 is on; the switch is read afresh for each report.
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QVERIFY(pageText(sink.urls.last()).contains(QStringLiteral("&lt;mystery&gt;")));
+    QSettings().setValue(QStringLiteral("check6"), false);
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QCOMPARE(sink.urls.size(), 2);
+    QVERIFY(!pageText(sink.urls.last()).contains(QStringLiteral("mystery")));
+}
+
+void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten()
+{
+    const QString missing = scratch->filePath(QStringLiteral("no such folder"));
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    QString warning;
+    whenModal([&warning](QWidget *modal) {
+        if (auto box = qobject_cast<QMessageBox *>(modal))
+            warning = box->text();
+        modal->close();
+    });
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QCOMPARE(seenModal, QStringLiteral("QMessageBox"));
+    QVERIFY2(warning.contains(QStringLiteral("no such folder")), qPrintable(warning));
+    QVERIFY(sink.urls.isEmpty());
+    QVERIFY(dialog->tempFiles.isEmpty());
+}
+
+void TestCorvaleDialogs::settingsButtonShowsDialog()
+{
+    bool allChecked = true;
+    whenModal([&allChecked](QWidget *modal) {
+        for (QCheckBox *box : modal->findChildren<QCheckBox *>())
+            allChecked = allChecked && box->isChecked();
+        modal->findChild<QCheckBox *>(QStringLiteral("checkBox_3"))->setChecked(false);
+        modal->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    });
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Settings"))->click();
+    QCOMPARE(seenModal, QStringLiteral("Settings"));
+    QVERIFY(allChecked);
+    QCOMPARE(QSettings().value(QStringLiteral("check3")).toBool(), false);
+    QCOMPARE(QSettings().value(QStringLiteral("check1")).toBool(), true);
+    // Nothing else follows the dialog: no report is opened.
+    QVERIFY(sink.urls.isEmpty());
+}
+
+void TestCorvaleDialogs::databaseButtonShowsEditor()
+{
+    int rows = -1;
+    whenModal([&rows](QWidget *modal) {
+        if (auto view = modal->findChild<QAbstractItemView *>(QStringLiteral("tableView")))
+            rows = view->model()->rowCount();
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_EditTable"))->click();
+    QCOMPARE(seenModal, QStringLiteral("EditTable"));
+    QCOMPARE(rows, 1);
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
+    QLocale::setDefault(QLocale::c());
+    TestCorvaleDialogs test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_corvaledialogs.moc"
