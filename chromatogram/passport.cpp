@@ -17,10 +17,27 @@ QDateTime readStamp(QDataStream &stream)
     return stamp;
 }
 
+// Windows-1251 has one character per byte: every byte decoded on its own through the codec, worked out once.
+// Looking the codec up by name and opening a converter cost microseconds each, and a peak table holds a few
+// short texts per peak.
+struct Windows1251Table
+{
+    Windows1251Table()
+    {
+        QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            characters[b] = codec ? codec->toUnicode(&byte, 1) : QString(QChar::fromLatin1(byte));
+        }
+    }
+    QString characters[256];
+};
+
 } // namespace
 
 QString &readShortString(QString &text, QDataStream &stream)
 {
+    static const Windows1251Table table;
     quint8 length = 0;
     stream >> length;
     if (length == 0)
@@ -30,15 +47,9 @@ QString &readShortString(QString &text, QDataStream &stream)
     const int got = stream.readRawData(bytes, length);
     if (got <= 0)
         return text;
-    QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
     text.reserve(text.size() + got);
-    for (int i = 0; i < got; ++i) {
-        // Each byte is one character on its own.
-        if (codec)
-            text += codec->toUnicode(bytes + i, 1);
-        else
-            text += QChar::fromLatin1(bytes[i]);
-    }
+    for (int i = 0; i < got; ++i)
+        text += table.characters[quint8(bytes[i])];
     return text;
 }
 
