@@ -1,5 +1,6 @@
 #include "chromatogramsimulator.h"
 
+#include <QTextCodec>
 #include <QtMath>
 
 #include <algorithm>
@@ -89,11 +90,16 @@ SimulatedRun ChromatogramSimulator::simulate(const QVector<SimulatedPeak> &input
     const double run = settings.runMinutes;
     const int count = input.size();
     QVector<PlacedPeak> placed(count);
+    // A nested peak's host must be a peak that stands on its own; any other host is ignored.
+    auto hostOf = [&](int i) {
+        const int host = input.at(i).host;
+        return host >= 0 && host < count && host != i && input.at(host).host < 0 ? host : -1;
+    };
 
     for (int i = 0; i < count; ++i) {
         PlacedPeak &p = placed[i];
         p.source = i;
-        if (input.at(i).host >= 0)
+        if (hostOf(i) >= 0)
             continue;
         p.apexTime = retentionTime(input.at(i).retentionIndex, run) + settings.shift + input.at(i).timeOffset;
         p.sigma = peakWidth(p.apexTime, run);
@@ -102,7 +108,7 @@ SimulatedRun ChromatogramSimulator::simulate(const QVector<SimulatedPeak> &input
         p.separation = HUGE_VAL;
     }
     for (int i = 0; i < count; ++i) {
-        const int host = input.at(i).host;
+        const int host = hostOf(i);
         if (host < 0)
             continue;
         PlacedPeak &p = placed[i];
@@ -118,7 +124,7 @@ SimulatedRun ChromatogramSimulator::simulate(const QVector<SimulatedPeak> &input
     // Peaks whose limits overlap form a chain with one baseline, split where the signal is lowest between apexes.
     QVector<int> byApex;
     for (int i = 0; i < count; ++i) {
-        if (input.at(i).host < 0)
+        if (hostOf(i) < 0)
             byApex << i;
     }
     std::stable_sort(byApex.begin(), byApex.end(),
@@ -152,8 +158,8 @@ SimulatedRun ChromatogramSimulator::simulate(const QVector<SimulatedPeak> &input
         next[byApex.at(k)] = byApex.at(k + 1);
     }
     for (int i = 0; i < count; ++i) {
-        if (input.at(i).host >= 0)
-            placed[input.at(i).host].kind = PlacedPeak::Host;
+        if (hostOf(i) >= 0)
+            placed[hostOf(i)].kind = PlacedPeak::Host;
     }
 
     for (int i = 0; i < count; ++i) {
@@ -179,15 +185,19 @@ SimulatedRun ChromatogramSimulator::simulate(const QVector<SimulatedPeak> &input
     result.t0 = 0;
     result.t1 = float(1.0 / (60 * settings.rate));
     TableBuilder table(3);
+    // The codec is looked up once: a lookup by name costs microseconds, and long runs have hundreds of peaks.
+    QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
+    Q_ASSERT(codec);
+    const QByteArray indexKey = codec->fromUnicode(QStringLiteral("Индекс"));
     for (int k = 0; k < count; ++k) {
         const int i = order.at(k);
         PlacedPeak p = placed.at(i);
         p.forwardLink = next.at(i) >= 0 ? position.at(next.at(i)) : -1;
         const SimulatedPeak &in = input.at(i);
-        table.add(TableRecord::peak(p.startTime, p.endTime, in.name, p.forwardLink)
-                      .withMarker(in.marker)
-                      .withUnused(p.apexTime)
-                      .withRetentionIndex(p.indexText));
+        TableRecord record = TableRecord::peak(p.startTime, p.endTime, QString(), p.forwardLink);
+        record.name = codec->fromUnicode(in.name);
+        table.add(
+            record.withMarker(in.marker).withUnused(p.apexTime).withRawProperty(indexKey, p.indexText.toLatin1()));
         result.peaks << p;
     }
     result.table = table;

@@ -15,7 +15,9 @@ struct SimulatedPeak
     double retentionIndex = 0; // sets the retention time; a nested peak's index is worked out from its time
     double area = 0;           // signal units times minutes
     qint32 marker = 0;
-    int host = -1;         // position of the peak on whose tail this one rides (a nested peak); -1 for none
+    // Position of the peak on whose tail this one rides (a nested peak), -1 for none. The host should have no other
+    // peak within twenty of its sigmas after it, or the nested peak may cross into the next one's limits.
+    int host = -1;
     double timeOffset = 0; // minutes added to the retention time (run-to-run scatter)
 };
 
