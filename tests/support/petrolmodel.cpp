@@ -238,6 +238,10 @@ QVector<SimulatedPeak> PetrolModel::fillerPeaks(const PetrolRunOptions &options)
     }
     // Nested peaks on the tails of peaks with nothing else close behind them.
     QVector<bool> taken(apexes.size(), false);
+    for (const PetrolComponent &c : m_components) {
+        if (!c.host.isEmpty() && find(c.host) >= 0)
+            taken[find(c.host)] = true;
+    }
     for (int k = 0; k < nestedCount; ++k) {
         int host = -1;
         for (int attempt = 0; attempt < 1000 && host < 0; ++attempt) {
