@@ -105,7 +105,6 @@ SimulatedRun ChromatogramSimulator::simulate(const QVector<SimulatedPeak> &input
         p.sigma = peakWidth(p.apexTime, run);
         p.startTime = p.apexTime - kHalfWindow * p.sigma;
         p.endTime = p.apexTime + kHalfWindow * p.sigma;
-        p.separation = HUGE_VAL;
     }
     for (int i = 0; i < count; ++i) {
         const int host = hostOf(i);
@@ -134,8 +133,6 @@ SimulatedRun ChromatogramSimulator::simulate(const QVector<SimulatedPeak> &input
         PlacedPeak &a = placed[byApex.at(k)];
         PlacedPeak &b = placed[byApex.at(k + 1)];
         const double gap = b.apexTime - a.apexTime;
-        a.separation = std::min(a.separation, gap / std::max(a.sigma, b.sigma));
-        b.separation = std::min(b.separation, gap / std::max(a.sigma, b.sigma));
         if (a.endTime <= b.startTime)
             continue;
         const double ampA = amplitudeOf(input.at(byApex.at(k)).area, a.sigma);

@@ -48,9 +48,7 @@ struct PlacedPeak
     double startTime = 0;
     double endTime = 0;
     qint32 forwardLink = -1; // table position of the next peak of its chain
-    // Distance to the nearest apex of another peak that is not nested, in units of the wider peak's sigma.
-    double separation = 0;
-    QString indexText; // the "Индекс" property as written
+    QString indexText;       // the "Индекс" property as written
 };
 
 // A simulated run: the samples, the time axis and the peak table, in table order (by start time).
