@@ -18,29 +18,44 @@
 
 namespace {
 
-struct Timing
+// Times of repeated runs of one piece of work, in milliseconds.
+class Times
 {
-    double median = 0; // milliseconds
-    double mean = 0;
-};
-
-// Runs the work once to warm the caches, then times each of the repetitions.
-Timing timeIt(int repetitions, const std::function<void()> &work)
-{
-    work();
-    std::vector<double> times;
-    times.reserve(size_t(repetitions));
-    QElapsedTimer timer;
-    for (int i = 0; i < repetitions; ++i) {
+public:
+    void add(const std::function<void()> &work)
+    {
+        QElapsedTimer timer;
         timer.start();
         work();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    Timing t;
-    t.median = times[times.size() / 2];
-    t.mean = std::accumulate(times.begin(), times.end(), 0.0) / times.size();
+    double median() const
+    {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    double mean() const { return std::accumulate(times.begin(), times.end(), 0.0) / times.size(); }
+    double minimum() const { return *std::min_element(times.begin(), times.end()); }
+
+private:
+    std::vector<double> times;
+};
+
+// Runs the work once to warm the caches, then times each of the repetitions.
+Times timeIt(int repetitions, const std::function<void()> &work)
+{
+    work();
+    Times t;
+    for (int i = 0; i < repetitions; ++i)
+        t.add(work);
     return t;
+}
+
+void loadFile(const QString &path)
+{
+    CChmFile file;
+    file.load(path);
 }
 
 bool writeRun(const PetrolModel &model, const PetrolRunOptions &options, const QString &path, SimulatedRun *run)
@@ -49,14 +64,37 @@ bool writeRun(const PetrolModel &model, const PetrolRunOptions &options, const Q
     return run->chromatogram(PetrolModel::passport(1)).save(path);
 }
 
+// A least-squares line through (samples, time) and the largest distance of a point from it.
+void printFit(QTextStream &out, const char *what, const std::vector<double> &counts, const std::vector<double> &times)
+{
+    const double n = double(counts.size());
+    const double mx = std::accumulate(counts.begin(), counts.end(), 0.0) / n;
+    const double my = std::accumulate(times.begin(), times.end(), 0.0) / n;
+    double sxy = 0;
+    double sxx = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        sxy += (counts[i] - mx) * (times[i] - my);
+        sxx += (counts[i] - mx) * (counts[i] - mx);
+    }
+    const double slope = sxy / sxx;
+    const double intercept = my - slope * mx;
+    double worst = 0;
+    for (size_t i = 0; i < counts.size(); ++i)
+        worst = std::max(worst, std::abs(times[i] - (intercept + slope * counts[i])) / times[i]);
+    out << what << intercept << " ms + " << slope * 1e6 << " ns per sample; points within " << worst * 100
+        << " % of the line\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(3);
     // An optional argument sets the repetitions (a few are enough under a profiler).
-    const int repetitions = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;
+    const int repetitions = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 400;
 
     ExampleDatabase database;
     PetrolModel model;
@@ -80,46 +118,44 @@ int main(int argc, char **argv)
     int kinds[4] = {0, 0, 0, 0};
     for (const PlacedPeak &peak : run.peaks)
         ++kinds[peak.kind];
-
     CChmFile check;
     if (!check.load(path) || int(check.peaks.size()) != run.peaks.size()) {
         out << "the file does not load\n";
         return 1;
     }
-    const qint64 bytes = QFile(path).size();
     out << "File: " << run.samples.size() << " samples, " << run.peaks.size() << " peaks (" << kinds[0] << " lone, "
-        << kinds[1] << " chained, " << kinds[2] << " holding nested ones, " << kinds[3] << " nested), " << bytes
-        << " bytes\n";
-    out << "Median and mean of " << repetitions << " repetitions, file in the page cache.\n\n";
+        << kinds[1] << " chained, " << kinds[2] << " holding nested ones, " << kinds[3] << " nested), "
+        << QFile(path).size() << " bytes\n";
+    out << repetitions << " repetitions each, the file in the page cache; times in ms.\n\n";
 
-    const Timing load = timeIt(repetitions, [&] {
-        CChmFile file;
-        file.load(path);
-    });
+    const Times load = timeIt(repetitions, [&] { loadFile(path); });
     qint64 sink = 0;
-    const Timing read = timeIt(repetitions, [&] {
+    const Times read = timeIt(repetitions, [&] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         sink += file.readAll().size();
     });
     CChmFile loaded;
     loaded.load(path);
-    const Timing process = timeIt(repetitions, [&] { loaded.peaks.process(); });
+    const Times process = timeIt(repetitions, [&] { loaded.peaks.process(); });
 
-    out.setRealNumberNotation(QTextStream::FixedNotation);
-    out.setRealNumberPrecision(3);
-    out << "CChmFile::load                 median " << load.median << " ms, mean " << load.mean << " ms\n";
-    out << "QFile open + readAll           median " << read.median << " ms, mean " << read.mean << " ms\n";
-    out << "ratio load / plain read        median " << load.median / read.median << ", mean " << load.mean / read.mean
-        << '\n';
-    out << "of the load, peak processing   median " << process.median << " ms (baselines, integration, nesting)\n\n";
+    out << "                                 median     mean      min\n";
+    auto row = [&](const char *what, const Times &t) {
+        out << what << qSetFieldWidth(9) << t.median() << t.mean() << t.minimum() << qSetFieldWidth(0) << '\n';
+    };
+    row("CChmFile::load                ", load);
+    row("QFile open + readAll          ", read);
+    row("  of the load: CPeeksTable::process (baselines, integration, nesting)\n                              ",
+        process);
+    out << "ratio load / plain read: median " << load.median() / read.median() << ", mean " << load.mean() / read.mean()
+        << "\n\n";
 
-    out << "Growth with the samples: the same 400 peaks on the same two-hour run, sampled at 5 to 40 Hz.\n";
-    out << "  samples   load median   per sample   process median   per sample\n";
+    // The same peaks on the same two-hour run, sampled at 5 to 40 Hz; the sizes take turns, so that a change in
+    // the machine's load touches all of them alike.
+    const double rates[] = {5, 10, 20, 40};
+    QStringList paths;
     std::vector<double> counts;
-    std::vector<double> loads;
-    std::vector<double> processes;
-    for (double rate : {5.0, 10.0, 20.0, 40.0}) {
+    for (double rate : rates) {
         PetrolRunOptions scaled = options;
         scaled.run.rate = rate;
         const QString scaledPath = dir.filePath(QStringLiteral("rate%1.stg").arg(rate));
@@ -128,43 +164,36 @@ int main(int argc, char **argv)
             out << "cannot write " << scaledPath << '\n';
             return 1;
         }
-        const Timing t = timeIt(repetitions, [&] {
-            CChmFile file;
-            file.load(scaledPath);
-        });
-        CChmFile file;
-        file.load(scaledPath);
-        const Timing p = timeIt(repetitions, [&] { file.peaks.process(); });
-        const int n = scaledRun.samples.size();
-        counts.push_back(n);
-        loads.push_back(t.median);
-        processes.push_back(p.median);
-        out << qSetFieldWidth(9) << n << qSetFieldWidth(0) << "   " << qSetFieldWidth(8) << t.median
-            << qSetFieldWidth(0) << " ms   " << qSetFieldWidth(7) << t.median * 1e6 / n << qSetFieldWidth(0) << " ns   "
-            << qSetFieldWidth(11) << p.median << qSetFieldWidth(0) << " ms   " << qSetFieldWidth(7)
-            << p.median * 1e6 / n << qSetFieldWidth(0) << " ns\n";
+        paths << scaledPath;
+        counts.push_back(scaledRun.samples.size());
     }
-    // Linear in the samples: a straight line through the four medians, and how far the points lie from it.
-    auto fit = [&](const std::vector<double> &times, const char *what) {
-        const double n = double(counts.size());
-        const double mx = std::accumulate(counts.begin(), counts.end(), 0.0) / n;
-        const double my = std::accumulate(times.begin(), times.end(), 0.0) / n;
-        double sxy = 0;
-        double sxx = 0;
-        for (size_t i = 0; i < counts.size(); ++i) {
-            sxy += (counts[i] - mx) * (times[i] - my);
-            sxx += (counts[i] - mx) * (counts[i] - mx);
+    std::vector<CChmFile> files(paths.size());
+    std::vector<Times> loads(paths.size());
+    std::vector<Times> processes(paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        files[i].load(paths.at(i));
+        loadFile(paths.at(i));
+    }
+    for (int k = 0; k < repetitions; ++k) {
+        for (int i = 0; i < paths.size(); ++i) {
+            loads[i].add([&] { loadFile(paths.at(i)); });
+            processes[i].add([&] { files[i].peaks.process(); });
         }
-        const double slope = sxy / sxx;
-        const double intercept = my - slope * mx;
-        double worst = 0;
-        for (size_t i = 0; i < counts.size(); ++i)
-            worst = std::max(worst, std::abs(times[i] - (intercept + slope * counts[i])) / times[i]);
-        out << what << ": " << intercept << " ms + " << slope * 1e6 << " ns per sample; points within " << worst * 100
-            << " % of the line\n";
-    };
+    }
+    out << "Growth with the samples (same 400 peaks, sampled at 5, 10, 20 and 40 Hz)\n";
+    out << "  samples   load median   load min   per sample   process median   process min\n";
+    std::vector<double> loadMedians;
+    std::vector<double> processMedians;
+    for (int i = 0; i < paths.size(); ++i) {
+        loadMedians.push_back(loads[i].median());
+        processMedians.push_back(processes[i].median());
+        out << qSetFieldWidth(9) << int(counts[i]) << qSetFieldWidth(14) << loads[i].median() << qSetFieldWidth(11)
+            << loads[i].minimum() << qSetFieldWidth(10) << loads[i].median() * 1e6 / counts[i] << qSetFieldWidth(0)
+            << " ns" << qSetFieldWidth(17) << processes[i].median() << qSetFieldWidth(14) << processes[i].minimum()
+            << qSetFieldWidth(0) << '\n';
+    }
     out << '\n';
-    fit(loads, "load    ");
-    fit(processes, "process ");
+    printFit(out, "load medians:    ", counts, loadMedians);
+    printFit(out, "process medians: ", counts, processMedians);
     return sink > 0 ? 0 : 1;
 }
