@@ -1,5 +1,7 @@
 // Time of one refresh of the main dialog with 10 chromatograms and a 150-component database, split into the
 // calculation and the filling of the tables.
+// Usage: bench_refresh [DATABASE CHROMATOGRAM...]: without arguments it builds its own database and runs;
+// with them it times the given files (for example the runs of tools/makechromatograms).
 
 #include "corvale.h"
 
@@ -116,15 +118,25 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
     QLocale::setDefault(QLocale::c());
 
-    if (!writeDatabase(home.filePath(QStringLiteral("data/Merivex/Tolvar24/corvale.dat"))))
-        return 1;
+    const QString databasePath = home.filePath(QStringLiteral("data/Merivex/Tolvar24/corvale.dat"));
     QStringList paths;
-    for (int run = 0; run < kChromatograms; ++run) {
-        const QString path = home.filePath(QStringLiteral("run%1.stg").arg(run + 1, 2, 10, QLatin1Char('0')));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(chromatogram(run)) < 0)
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() >= 2) {
+        QDir().mkpath(QFileInfo(databasePath).absolutePath());
+        if (!QFile::copy(arguments.first(), databasePath))
             return 1;
-        paths << path;
+        for (const QString &path : arguments.mid(1))
+            paths << QFileInfo(path).absoluteFilePath();
+    } else {
+        if (!writeDatabase(databasePath))
+            return 1;
+        for (int run = 0; run < kChromatograms; ++run) {
+            const QString path = home.filePath(QStringLiteral("run%1.stg").arg(run + 1, 2, 10, QLatin1Char('0')));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(chromatogram(run)) < 0)
+                return 1;
+            paths << path;
+        }
     }
 
     Corvale dialog;
@@ -152,14 +164,22 @@ int main(int argc, char *argv[])
         dialog.analysis.calculate();
         calculate.push_back(timer.nsecsElapsed() / 1e6);
     }
+    // The largest share of the filling: the results table laying out the text of every cell for its row heights.
+    std::vector<double> resize;
+    for (int round = 0; round < kRounds; ++round) {
+        timer.start();
+        dialog.ui.tableResults->resizeRowsToContents();
+        resize.push_back(timer.nsecsElapsed() / 1e6);
+    }
     const double total = median(refresh);
     const double calculation = median(calculate);
     const double filling = std::max(0.0, total - calculation);
-    std::printf("refresh with %d chromatograms x %d samples, %d components: %d rows in the results table\n",
-                kChromatograms, kSamples, kComponents, dialog.ui.tableResults->rowCount());
+    std::printf("refresh with %d chromatograms: %d rows in the results table\n", int(dialog.analysis.files.size()),
+                dialog.ui.tableResults->rowCount());
     std::printf("  refresh (median of %d):  %8.2f ms\n", kRounds, total);
     std::printf("  calculation:            %8.2f ms\n", calculation);
     std::printf("  table filling:          %8.2f ms  (%.1f%% of the refresh; goal under 20%%)\n", filling,
                 100 * filling / total);
+    std::printf("    of which the results table's rows resized to their contents: %.2f ms\n", median(resize));
     return 0;
 }
