@@ -140,12 +140,6 @@ int main(int argc, char *argv[])
     }
 
     Corvale dialog;
-    // Styled tables measure slower; take the rules from the sources when the resources are not linked in.
-    if (!QFile::exists(QStringLiteral(":/Resources/main_sand.qss"))) {
-        QFile rules(QStringLiteral(CORVALE_SOURCE_DIR "/Resources/main_sand.qss"));
-        if (rules.open(QIODevice::ReadOnly))
-            qApp->setStyleSheet(QString::fromLatin1(rules.readAll()));
-    }
     for (const QString &path : paths) {
         if (!dialog.analysis.addFile(path)) {
             std::fprintf(stderr, "could not read %s\n", qPrintable(path));
