@@ -2,7 +2,6 @@
 #include "corvale.h"
 #include "mainwindowfixture.h"
 
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -41,6 +40,7 @@ private slots:
     void reportWarnsWhenPageCannotBeWritten();
     void settingsButtonShowsDialog();
     void databaseButtonShowsEditor();
+    void editedDatabaseReachesNextRecalc();
 
 private:
     // Runs action on the modal dialog once it is up; action must close it.
@@ -190,6 +190,24 @@ void TestCorvaleDialogs::databaseButtonShowsEditor()
     dialog->findChild<QPushButton *>(QStringLiteral("pb_EditTable"))->click();
     QCOMPARE(seenModal, QStringLiteral("EditTable"));
     QCOMPARE(rows, 1);
+}
+
+void TestCorvaleDialogs::editedDatabaseReachesNextRecalc()
+{
+    QCOMPARE(dialog->identifiedMassSum, 65.2174);
+    whenModal([](QWidget *modal) {
+        QAbstractItemModel *model = modal->findChild<QAbstractItemView *>(QStringLiteral("tableView"))->model();
+        // Column 3 is the sensitivity: hexane now counts twice its area.
+        QVERIFY(model->setData(model->index(0, 3), QStringLiteral("2")));
+        modal->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+    });
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_EditTable"))->click();
+    QCOMPARE(seenModal, QStringLiteral("EditTable"));
+    // Closing the editor does not recalculate; the next Recalc reads the saved database.
+    QCOMPARE(dialog->identifiedMassSum, 65.2174);
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Recalc"))->click();
+    // 120 / (120 + 40 * 0.8) of the response, in the 6-digit text form.
+    QCOMPARE(dialog->identifiedMassSum, 78.9474);
 }
 
 int main(int argc, char *argv[])
