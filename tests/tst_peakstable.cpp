@@ -592,6 +592,11 @@ void TestPeaksTable::nestedAreas_data()
     QTest::newRow("shared start is nesting") << QVector<double>{1, 3, 1, 2.5} << QVector<double>{2, 2};
     QTest::newRow("shared end is nesting") << QVector<double>{1.5, 3, 1, 3} << QVector<double>{2, 2};
     QTest::newRow("no-number start nests nothing") << QVector<double>{0, 4, qQNaN(), 3} << QVector<double>{4, qQNaN()};
+    // A peak that ends before it starts: [2.5, 1.5] integrates to |0 - (2 + 2) * (1.5 - 2.5) / 2| = 2. It nests
+    // in [0, 2.25] (area |2.875 - 3.375| = 0.5) although it starts after that peak's end.
+    QTest::newRow("reversed peak inside") << QVector<double>{0, 4, 2.5, 1.5} << QVector<double>{2, 2};
+    QTest::newRow("reversed peak starting past the end")
+        << QVector<double>{2.5, 1.5, 0, 2.25} << QVector<double>{2, -1.5};
 }
 
 void TestPeaksTable::nestedAreas()
