@@ -1,3 +1,4 @@
+#include "bytereader.h"
 #include "lattice.h"
 #include "passport.h"
 #include "peakstable.h"
@@ -30,6 +31,62 @@ inline qint32 toIndex(double q, qint32 nan)
     return qint32(q);
 }
 
+// The fields of a QDataStream under the names of ByteReader, so that one record parser serves both.
+struct DataStreamFields
+{
+    QDataStream &stream;
+
+    bool atEnd() const { return stream.atEnd(); }
+    template <typename T> T read()
+    {
+        T value = 0;
+        stream >> value;
+        return value;
+    }
+    qint32 readInt32() { return read<qint32>(); }
+    quint32 readUInt32() { return read<quint32>(); }
+    double readDouble() { return read<double>(); }
+};
+
+QString &readText(DataStreamFields &fields, QString &text)
+{
+    return readShortString(text, fields.stream);
+}
+QString &readText(ByteReader &reader, QString &text)
+{
+    return readShortString(text, reader);
+}
+
+template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version)
+{
+    peak.startTime = in.readDouble();
+    peak.endTime = in.readDouble();
+    in.readDouble(); // not used
+
+    QString text;
+    peak.name = readText(in, text).toLower();
+
+    peak.forwardLink = in.readInt32();
+    if (version >= 2)
+        peak.marker = in.readInt32();
+    if (version < 3)
+        return;
+
+    const quint32 pairs = in.readUInt32();
+    // The count is not trusted: every pair takes bytes, so the stream's end bounds the loop.
+    QString key;
+    QString value;
+    for (quint32 i = 0; i < pairs && !in.atEnd(); ++i) {
+        // Emptied, not replaced: the two buffers serve every pair.
+        key.resize(0);
+        value.resize(0);
+        readText(in, key);
+        readText(in, value);
+        if (key == QStringLiteral("Индекс"))
+            peak.retentionIndex = value.toDouble();
+    }
+}
+
 } // namespace
 
 cmpeek::cmpeek()
@@ -48,29 +105,13 @@ cmpeek::cmpeek()
 
 void cmpeek::read(QDataStream &stream, int version)
 {
-    double unused = 0;
-    stream >> startTime >> endTime >> unused;
+    DataStreamFields fields{stream};
+    readRecord(*this, fields, version);
+}
 
-    QString text;
-    name = readShortString(text, stream).toLower();
-
-    stream >> forwardLink;
-    if (version >= 2)
-        stream >> marker;
-    if (version < 3)
-        return;
-
-    quint32 pairs = 0;
-    stream >> pairs;
-    // The count is not trusted: every pair takes bytes, so the stream's end bounds the loop.
-    for (quint32 i = 0; i < pairs && !stream.atEnd(); ++i) {
-        QString key;
-        QString value;
-        readShortString(key, stream);
-        readShortString(value, stream);
-        if (key == QStringLiteral("Индекс"))
-            retentionIndex = value.toDouble();
-    }
+void cmpeek::read(ByteReader &reader, int version)
+{
+    readRecord(*this, reader, version);
 }
 
 void cmpeek::setBaseline(double t1, double t2, const CLattice *trace)

@@ -5,10 +5,12 @@
 #include <QDateTime>
 #include <QString>
 
+class ByteReader;
 class QDataStream;
 
 // Reads one short text (a length byte, then that many Windows-1251 bytes) and appends it to text.
 QString &readShortString(QString &text, QDataStream &stream);
+QString &readShortString(QString &text, ByteReader &reader);
 
 // The sample description of a chromatogram ("Passport" stream).
 class CPassport

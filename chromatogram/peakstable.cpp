@@ -1,8 +1,7 @@
 #include "peakstable.h"
 
+#include "bytereader.h"
 #include "lattice.h"
-
-#include <QDataStream>
 
 #include <algorithm>
 
@@ -72,15 +71,12 @@ void CPeeksTable::readTable(const QByteArray &bytes)
 {
     clear();
 
-    QDataStream stream(bytes); // shares the bytes, no copy
-    stream.setByteOrder(QDataStream::LittleEndian);
-    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
-
-    qint32 unused1 = 0;
-    qint32 unused2 = 0;
-    qint32 version = 0;
-    qint32 count = 0;
-    stream >> unused1 >> unused2 >> version >> count;
+    // Read as a little-endian QDataStream would read it, with far less work per field.
+    ByteReader stream(bytes);
+    stream.readInt32(); // two fields not used
+    stream.readInt32();
+    const qint32 version = stream.readInt32();
+    const qint32 count = stream.readInt32();
 
     // The count is not trusted: records are read only while the stream has bytes left, so a count the stream
     // can't back gives the records it holds, and a negative one none.
