@@ -1,11 +1,14 @@
+#include "bytereader.h"
 #include "lattice.h"
 #include "peakstable.h"
 #include "shorttext.h"
 #include "tablebuilder.h"
 
+#include <QDataStream>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 class TestPeaksTable : public QObject
@@ -38,6 +41,8 @@ private slots:
     void nestedAreas_data();
     void nestedAreas();
     void withoutTrace();
+    void readersAgree_data();
+    void readersAgree();
     void readAgainStartsAfresh();
 };
 
@@ -620,6 +625,58 @@ void TestPeaksTable::withoutTrace()
     QCOMPARE(table[1].backLink, 0);
     QCOMPARE(table[0].area, 0.0);
     QCOMPARE(table[0].baselineStart, 0.0);
+}
+
+void TestPeaksTable::readersAgree_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 1") << 1;
+    QTest::newRow("version 2") << 2;
+    QTest::newRow("version 3") << 3;
+}
+
+// The table reads records through ByteReader; a little-endian QDataStream must give the very same peak from every
+// cut of a record, including the fields a cut leaves at 0 or empty.
+void TestPeaksTable::readersAgree()
+{
+    QFETCH(int, version);
+    const QByteArray record = TableRecord::peak(-1.25, 3.0e-300, QStringLiteral("Пик A"), 7)
+                                  .withUnused(5.5)
+                                  .withMarker(-9)
+                                  .withProperty(QStringLiteral("Ключ"), QStringLiteral("x"))
+                                  .withRetentionIndex(QStringLiteral("612.75"))
+                                  .withPropertyCount(3)
+                                  .bytes(version);
+    for (int cut = 0; cut <= record.size(); ++cut) {
+        const QByteArray bytes = record.left(cut);
+        QDataStream stream(bytes);
+        stream.setByteOrder(QDataStream::LittleEndian);
+        stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+        cmpeek fromStream;
+        fromStream.read(stream, version);
+        ByteReader reader(bytes);
+        cmpeek fromReader;
+        fromReader.read(reader, version);
+        const QByteArray where = "cut at " + QByteArray::number(cut);
+        QVERIFY2(std::memcmp(&fromStream.startTime, &fromReader.startTime, sizeof(double)) == 0, where);
+        QVERIFY2(std::memcmp(&fromStream.endTime, &fromReader.endTime, sizeof(double)) == 0, where);
+        QVERIFY2(fromStream.name == fromReader.name, where);
+        QVERIFY2(fromStream.forwardLink == fromReader.forwardLink, where);
+        QVERIFY2(fromStream.marker == fromReader.marker, where);
+        QVERIFY2(std::memcmp(&fromStream.retentionIndex, &fromReader.retentionIndex, sizeof(double)) == 0, where);
+        QVERIFY2(stream.atEnd() == reader.atEnd(), where);
+    }
+    // The whole record: the values written.
+    ByteReader reader(record);
+    cmpeek peak;
+    peak.read(reader, version);
+    QCOMPARE(peak.startTime, -1.25);
+    QCOMPARE(peak.endTime, 3.0e-300);
+    QCOMPARE(peak.name, QStringLiteral("пик a"));
+    QCOMPARE(peak.forwardLink, 7);
+    QCOMPARE(peak.marker, version >= 2 ? -9 : 0);
+    QCOMPARE(peak.retentionIndex, version >= 3 ? 612.75 : 0.0);
+    QVERIFY(reader.atEnd());
 }
 
 void TestPeaksTable::readAgainStartsAfresh()
