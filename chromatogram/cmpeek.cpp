@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -64,7 +65,9 @@ template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version
     in.readDouble(); // not used
 
     QString text;
-    peak.name = readText(in, text).toLower();
+    readText(in, text);
+    // The rvalue form lowers the fresh text in place instead of copying it.
+    peak.name = std::move(text).toLower();
 
     peak.forwardLink = in.readInt32();
     if (version >= 2)
@@ -77,9 +80,10 @@ template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version
     QString key;
     QString value;
     for (quint32 i = 0; i < pairs && !in.atEnd(); ++i) {
-        // Emptied, not replaced: the two buffers serve every pair.
-        key.resize(0);
-        value.resize(0);
+        // Emptied, not replaced: the two buffers serve every pair (truncate leaves an empty text alone, where
+        // resize(0) would allocate).
+        key.truncate(0);
+        value.truncate(0);
         readText(in, key);
         readText(in, value);
         if (key == QStringLiteral("Индекс"))
