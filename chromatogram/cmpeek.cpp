@@ -91,6 +91,36 @@ template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version
     }
 }
 
+// One pass over the samples k1..k2 of a peak: the first sample farthest from the baseline, and the plain sum of the
+// samples in index order.
+struct Scan
+{
+    double apexTime = 0;
+    double height = -std::numeric_limits<double>::max();
+    double sum = 0;
+
+    template <typename Baseline> void run(const float *y, qint32 k1, qint32 k2, double t0, double dt, Baseline baseline)
+    {
+        double apex = apexTime;
+        double top = height;
+        double total = sum;
+        for (qint32 k = k1; k <= k2; ++k) {
+            const double t = t0 + k * dt;
+            const double b = baseline(t);
+            const double yk = y[k];
+            const double d = std::fabs(yk - b);
+            if (d > top) {
+                top = d;
+                apex = t;
+            }
+            total = total + yk;
+        }
+        apexTime = apex;
+        height = top;
+        sum = total;
+    }
+};
+
 } // namespace
 
 cmpeek::cmpeek()
@@ -161,20 +191,16 @@ void cmpeek::integrate(const CLattice *trace)
         height = (ys + ye) / 2 - (bs + be) / 2;
         a = dt * height;
     } else {
-        apexTime = 0;
-        height = -std::numeric_limits<double>::max();
-        double sum = 0;
-        for (qint32 k = k1; k <= k2; ++k) {
-            const double t = t0 + k * dt;
-            const double b = e == s ? bs : bs + (be - bs) * (t - s) / (e - s);
-            const double yk = y[k];
-            const double d = std::fabs(yk - b);
-            if (d > height) {
-                height = d;
-                apexTime = t;
-            }
-            sum = sum + yk;
-        }
+        // Apex and sum in locals, and the loop chosen once for a flat or sloped baseline: with the members
+        // written inside the loop the compiler reloads the height from memory on every sample.
+        Scan scan;
+        if (e == s)
+            scan.run(y, k1, k2, t0, dt, [bs](double) { return bs; });
+        else
+            scan.run(y, k1, k2, t0, dt, [bs, be, s, e](double t) { return bs + (be - bs) * (t - s) / (e - s); });
+        apexTime = scan.apexTime;
+        height = scan.height;
+        const double sum = scan.sum;
         const double y1 = y[k1];
         const double y2 = y[k2];
         a = dt * sum - dt * (y1 + y2) / 2 + (t0 + k1 * dt - s) * (ys + y1) / 2 + (e - (t0 + k2 * dt)) * (ye + y2) / 2;
