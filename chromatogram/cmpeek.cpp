@@ -5,6 +5,10 @@
 
 #include <QDataStream>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -92,33 +96,78 @@ template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version
 }
 
 // One pass over the samples k1..k2 of a peak: the first sample farthest from the baseline, and the plain sum of the
-// samples in index order.
-struct Scan
+// samples in index order. Kept in locals: with the members written inside the loop the compiler reloads the height
+// from memory on every sample.
+class Scan
 {
+public:
+    Scan(const float *y, double t0, double dt)
+        : y(y)
+        , t0(t0)
+        , dt(dt)
+    {}
+
+    // Against the flat baseline b.
+    void flat(qint32 k1, qint32 k2, double b)
+    {
+        for (qint32 k = k1; k <= k2; ++k)
+            visit(t0 + k * dt, y[k], b);
+    }
+
+    // Against the straight baseline from bs at s to be at e (e != s), b = bs + (be - bs) * (t - s) / (e - s).
+    void sloped(qint32 k1, qint32 k2, double s, double e, double bs, double be)
+    {
+        qint32 k = k1;
+#ifdef __SSE2__
+        // The division is the slowest step of a sample; two samples share one divpd. Each lane does the scalar
+        // operations in the scalar order (IEEE results, correctly rounded alike), and the samples are then taken
+        // one by one in index order, so every bit stays as in the plain loop below.
+        const __m128d vt0 = _mm_set1_pd(t0);
+        const __m128d vdt = _mm_set1_pd(dt);
+        const __m128d vs = _mm_set1_pd(s);
+        const __m128d vbs = _mm_set1_pd(bs);
+        const __m128d vrise = _mm_set1_pd(be - bs);
+        const __m128d vspan = _mm_set1_pd(e - s);
+        const __m128d sign = _mm_set1_pd(-0.0);
+        for (; k < k2; k += 2) {
+            const __m128d vk = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, k + 1, k));
+            const __m128d t = _mm_add_pd(vt0, _mm_mul_pd(vk, vdt));
+            const __m128d b = _mm_add_pd(vbs, _mm_div_pd(_mm_mul_pd(vrise, _mm_sub_pd(t, vs)), vspan));
+            const __m128d yk =
+                _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(y + k))));
+            const __m128d d = _mm_andnot_pd(sign, _mm_sub_pd(yk, b));
+            take(_mm_cvtsd_f64(t), _mm_cvtsd_f64(yk), _mm_cvtsd_f64(d));
+            take(_mm_cvtsd_f64(_mm_unpackhi_pd(t, t)), _mm_cvtsd_f64(_mm_unpackhi_pd(yk, yk)),
+                 _mm_cvtsd_f64(_mm_unpackhi_pd(d, d)));
+        }
+#endif
+        for (; k <= k2; ++k) {
+            const double t = t0 + k * dt;
+            visit(t, y[k], bs + (be - bs) * (t - s) / (e - s));
+        }
+    }
+
     double apexTime = 0;
     double height = -std::numeric_limits<double>::max();
     double sum = 0;
 
-    template <typename Baseline> void run(const float *y, qint32 k1, qint32 k2, double t0, double dt, Baseline baseline)
+private:
+    void visit(double t, double yk, double b)
     {
-        double apex = apexTime;
-        double top = height;
-        double total = sum;
-        for (qint32 k = k1; k <= k2; ++k) {
-            const double t = t0 + k * dt;
-            const double b = baseline(t);
-            const double yk = y[k];
-            const double d = std::fabs(yk - b);
-            if (d > top) {
-                top = d;
-                apex = t;
-            }
-            total = total + yk;
-        }
-        apexTime = apex;
-        height = top;
-        sum = total;
+        take(t, yk, std::fabs(yk - b));
     }
+    void take(double t, double yk, double d)
+    {
+        if (d > height) {
+            height = d;
+            apexTime = t;
+        }
+        sum = sum + yk;
+    }
+
+    const float *y;
+    double t0;
+    double dt;
 };
 
 } // namespace
@@ -191,13 +240,11 @@ void cmpeek::integrate(const CLattice *trace)
         height = (ys + ye) / 2 - (bs + be) / 2;
         a = dt * height;
     } else {
-        // Apex and sum in locals, and the loop chosen once for a flat or sloped baseline: with the members
-        // written inside the loop the compiler reloads the height from memory on every sample.
-        Scan scan;
+        Scan scan(y, t0, dt);
         if (e == s)
-            scan.run(y, k1, k2, t0, dt, [bs](double) { return bs; });
+            scan.flat(k1, k2, bs);
         else
-            scan.run(y, k1, k2, t0, dt, [bs, be, s, e](double t) { return bs + (be - bs) * (t - s) / (e - s); });
+            scan.sloped(k1, k2, s, e, bs, be);
         apexTime = scan.apexTime;
         height = scan.height;
         const double sum = scan.sum;
