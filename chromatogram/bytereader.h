@@ -8,7 +8,7 @@
 
 // Little-endian fields read one after another from a byte array, the way a little-endian QDataStream over a
 // QBuffer reads them, without the stream's and the device's per-field calls: a field cut off by the end takes the
-// bytes that are left and reads as 0, and the reader then stands at the end.
+// bytes that are left and reads as 0, and the reader then stands at the end. The array must outlive the reader.
 class ByteReader
 {
 public:
