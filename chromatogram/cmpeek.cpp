@@ -53,13 +53,13 @@ struct DataStreamFields
     double readDouble() { return read<double>(); }
 };
 
-QString &readText(DataStreamFields &fields, QString &text)
+int readBytes(DataStreamFields &fields, char *bytes)
 {
-    return readShortString(text, fields.stream);
+    return readShortBytes(bytes, fields.stream);
 }
-QString &readText(ByteReader &reader, QString &text)
+int readBytes(ByteReader &reader, char *bytes)
 {
-    return readShortString(text, reader);
+    return readShortBytes(bytes, reader);
 }
 
 template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version)
@@ -68,8 +68,10 @@ template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version
     peak.endTime = in.readDouble();
     in.readDouble(); // not used
 
+    char bytes[255];
+    const int nameLength = readBytes(in, bytes);
     QString text;
-    readText(in, text);
+    appendWindows1251(text, bytes, nameLength);
     // The rvalue form lowers the fresh text in place instead of copying it.
     peak.name = std::move(text).toLower();
 
@@ -81,17 +83,17 @@ template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version
 
     const quint32 pairs = in.readUInt32();
     // The count is not trusted: every pair takes bytes, so the stream's end bounds the loop.
-    QString key;
-    QString value;
+    const QString indexKey = QStringLiteral("Индекс");
     for (quint32 i = 0; i < pairs && !in.atEnd(); ++i) {
-        // Emptied, not replaced: the two buffers serve every pair (truncate leaves an empty text alone, where
-        // resize(0) would allocate).
-        key.truncate(0);
-        value.truncate(0);
-        readText(in, key);
-        readText(in, value);
-        if (key == QStringLiteral("Индекс"))
-            peak.retentionIndex = value.toDouble();
+        char keyBytes[255];
+        const int keyLength = readBytes(in, keyBytes);
+        const int valueLength = readBytes(in, bytes);
+        // Keys are compared as bytes through the decoding table and values decoded only when used: most pairs
+        // then cost no text at all.
+        if (decodesTo(keyBytes, keyLength, indexKey)) {
+            QString value;
+            peak.retentionIndex = appendWindows1251(value, bytes, valueLength).toDouble();
+        }
     }
 }
 

@@ -43,12 +43,33 @@ struct Windows1251
                 text += chars[quint8(bytes[i])];
             return;
         }
-        // Every byte is one UTF-16 unit (the usual case): written in place, without a string per byte.
+        // Every byte is one UTF-16 unit (the usual case): written in place, without a string per byte; an empty
+        // text gets one allocation of the exact size.
         const int before = text.size();
-        text.resize(before + length);
+        if (before == 0)
+            text = QString(length, Qt::Uninitialized);
+        else
+            text.resize(before + length);
         QChar *out = text.data() + before;
         for (int i = 0; i < length; ++i)
             out[i] = units[quint8(bytes[i])];
+    }
+
+    // True when the bytes decode to text.
+    bool decodesTo(const char *bytes, int length, const QString &text) const
+    {
+        if (!singleUnits) {
+            QString decoded;
+            append(decoded, bytes, length);
+            return decoded == text;
+        }
+        if (length != text.size())
+            return false;
+        for (int i = 0; i < length; ++i) {
+            if (units[quint8(bytes[i])] != text.at(i))
+                return false;
+        }
+        return true;
     }
 
     QString chars[256];
@@ -64,31 +85,45 @@ const Windows1251 &windows1251()
 
 } // namespace
 
-QString &readShortString(QString &text, QDataStream &stream)
+int readShortBytes(char *bytes, QDataStream &stream)
 {
     quint8 length = 0;
     stream >> length;
-    if (length == 0)
-        return text;
-    char bytes[255];
     // Only the bytes the stream still holds: a cut-off text keeps what is there, with nothing made up.
-    const int got = stream.readRawData(bytes, length);
-    if (got > 0)
-        windows1251().append(text, bytes, got);
+    return length == 0 ? 0 : qMax(0, stream.readRawData(bytes, length));
+}
+
+int readShortBytes(char *bytes, ByteReader &reader)
+{
+    const quint8 length = reader.readUInt8();
+    // Only the bytes the array still holds, as above.
+    return reader.readRaw(bytes, length);
+}
+
+QString &appendWindows1251(QString &text, const char *bytes, int length)
+{
+    if (length > 0)
+        windows1251().append(text, bytes, length);
     return text;
+}
+
+bool decodesTo(const char *bytes, int length, const QString &text)
+{
+    return windows1251().decodesTo(bytes, length, text);
+}
+
+QString &readShortString(QString &text, QDataStream &stream)
+{
+    char bytes[255];
+    const int got = readShortBytes(bytes, stream);
+    return appendWindows1251(text, bytes, got);
 }
 
 QString &readShortString(QString &text, ByteReader &reader)
 {
-    const quint8 length = reader.readUInt8();
-    if (length == 0)
-        return text;
     char bytes[255];
-    // Only the bytes the array still holds, as above.
-    const int got = reader.readRaw(bytes, length);
-    if (got > 0)
-        windows1251().append(text, bytes, got);
-    return text;
+    const int got = readShortBytes(bytes, reader);
+    return appendWindows1251(text, bytes, got);
 }
 
 CPassport::CPassport()
