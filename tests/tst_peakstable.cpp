@@ -207,6 +207,8 @@ void TestPeaksTable::retentionIndex_data()
     QTest::newRow("lower-case key is another key") << QStringList{QStringLiteral("индекс"), "812.5"} << 0.0;
     QTest::newRow("upper-case key is another key") << QStringList{QStringLiteral("ИНДЕКС"), "812.5"} << 0.0;
     QTest::newRow("key with a trailing blank") << QStringList{key + " ", "812.5"} << 0.0;
+    QTest::newRow("key one letter short") << QStringList{key.left(5), "812.5"} << 0.0;
+    QTest::newRow("key differing in the last letter") << QStringList{key.left(5) + QStringLiteral("з"), "812.5"} << 0.0;
     QTest::newRow("later pair overwrites") << QStringList{key, "500", key, "600.5"} << 600.5;
     QTest::newRow("later non-number overwrites with 0") << QStringList{key, "500", key, "n/a"} << 0.0;
     QTest::newRow("comma is no decimal separator") << QStringList{key, "812,5"} << 0.0;
