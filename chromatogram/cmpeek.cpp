@@ -1,11 +1,17 @@
+#include "bytereader.h"
 #include "lattice.h"
 #include "passport.h"
 #include "peakstable.h"
 
 #include <QDataStream>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,6 +36,142 @@ inline qint32 toIndex(double q, qint32 nan)
     return qint32(q);
 }
 
+// The fields of a QDataStream under the names of ByteReader, so that one record parser serves both.
+struct DataStreamFields
+{
+    QDataStream &stream;
+
+    bool atEnd() const { return stream.atEnd(); }
+    template <typename T> T read()
+    {
+        T value = 0;
+        stream >> value;
+        return value;
+    }
+    qint32 readInt32() { return read<qint32>(); }
+    quint32 readUInt32() { return read<quint32>(); }
+    double readDouble() { return read<double>(); }
+};
+
+int readBytes(DataStreamFields &fields, char *bytes)
+{
+    return readShortBytes(bytes, fields.stream);
+}
+int readBytes(ByteReader &reader, char *bytes)
+{
+    return readShortBytes(bytes, reader);
+}
+
+template <typename Fields> void readRecord(cmpeek &peak, Fields &in, int version)
+{
+    peak.startTime = in.readDouble();
+    peak.endTime = in.readDouble();
+    in.readDouble(); // not used
+
+    char bytes[255];
+    const int nameLength = readBytes(in, bytes);
+    QString text;
+    appendWindows1251(text, bytes, nameLength);
+    // The rvalue form lowers the fresh text in place instead of copying it.
+    peak.name = std::move(text).toLower();
+
+    peak.forwardLink = in.readInt32();
+    if (version >= 2)
+        peak.marker = in.readInt32();
+    if (version < 3)
+        return;
+
+    const quint32 pairs = in.readUInt32();
+    // The count is not trusted: every pair takes bytes, so the stream's end bounds the loop.
+    const QString indexKey = QStringLiteral("Индекс");
+    for (quint32 i = 0; i < pairs && !in.atEnd(); ++i) {
+        char keyBytes[255];
+        const int keyLength = readBytes(in, keyBytes);
+        const int valueLength = readBytes(in, bytes);
+        // Keys are compared as bytes through the decoding table and values decoded only when used: most pairs
+        // then cost no text at all.
+        if (decodesTo(keyBytes, keyLength, indexKey)) {
+            QString value;
+            peak.retentionIndex = appendWindows1251(value, bytes, valueLength).toDouble();
+        }
+    }
+}
+
+// One pass over the samples k1..k2 of a peak: the first sample farthest from the baseline, and the plain sum of the
+// samples in index order. Kept in locals: with the members written inside the loop the compiler reloads the height
+// from memory on every sample.
+class Scan
+{
+public:
+    Scan(const float *y, double t0, double dt)
+        : y(y)
+        , t0(t0)
+        , dt(dt)
+    {}
+
+    // Against the flat baseline b.
+    void flat(qint32 k1, qint32 k2, double b)
+    {
+        for (qint32 k = k1; k <= k2; ++k)
+            visit(t0 + k * dt, y[k], b);
+    }
+
+    // Against the straight baseline from bs at s to be at e (e != s), b = bs + (be - bs) * (t - s) / (e - s).
+    void sloped(qint32 k1, qint32 k2, double s, double e, double bs, double be)
+    {
+        qint32 k = k1;
+#ifdef __SSE2__
+        // The division is the slowest step of a sample; two samples share one divpd. Each lane does the scalar
+        // operations in the scalar order (IEEE results, correctly rounded alike), and the samples are then taken
+        // one by one in index order, so every bit stays as in the plain loop below.
+        const __m128d vt0 = _mm_set1_pd(t0);
+        const __m128d vdt = _mm_set1_pd(dt);
+        const __m128d vs = _mm_set1_pd(s);
+        const __m128d vbs = _mm_set1_pd(bs);
+        const __m128d vrise = _mm_set1_pd(be - bs);
+        const __m128d vspan = _mm_set1_pd(e - s);
+        const __m128d sign = _mm_set1_pd(-0.0);
+        for (; k < k2; k += 2) {
+            const __m128d vk = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, k + 1, k));
+            const __m128d t = _mm_add_pd(vt0, _mm_mul_pd(vk, vdt));
+            const __m128d b = _mm_add_pd(vbs, _mm_div_pd(_mm_mul_pd(vrise, _mm_sub_pd(t, vs)), vspan));
+            const __m128d yk =
+                _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(y + k))));
+            const __m128d d = _mm_andnot_pd(sign, _mm_sub_pd(yk, b));
+            take(_mm_cvtsd_f64(t), _mm_cvtsd_f64(yk), _mm_cvtsd_f64(d));
+            take(_mm_cvtsd_f64(_mm_unpackhi_pd(t, t)), _mm_cvtsd_f64(_mm_unpackhi_pd(yk, yk)),
+                 _mm_cvtsd_f64(_mm_unpackhi_pd(d, d)));
+        }
+#endif
+        for (; k <= k2; ++k) {
+            const double t = t0 + k * dt;
+            visit(t, y[k], bs + (be - bs) * (t - s) / (e - s));
+        }
+    }
+
+    double apexTime = 0;
+    double height = -std::numeric_limits<double>::max();
+    double sum = 0;
+
+private:
+    void visit(double t, double yk, double b)
+    {
+        take(t, yk, std::fabs(yk - b));
+    }
+    void take(double t, double yk, double d)
+    {
+        if (d > height) {
+            height = d;
+            apexTime = t;
+        }
+        sum = sum + yk;
+    }
+
+    const float *y;
+    double t0;
+    double dt;
+};
+
 } // namespace
 
 cmpeek::cmpeek()
@@ -48,29 +190,13 @@ cmpeek::cmpeek()
 
 void cmpeek::read(QDataStream &stream, int version)
 {
-    double unused = 0;
-    stream >> startTime >> endTime >> unused;
+    DataStreamFields fields{stream};
+    readRecord(*this, fields, version);
+}
 
-    QString text;
-    name = readShortString(text, stream).toLower();
-
-    stream >> forwardLink;
-    if (version >= 2)
-        stream >> marker;
-    if (version < 3)
-        return;
-
-    quint32 pairs = 0;
-    stream >> pairs;
-    // The count is not trusted: every pair takes bytes, so the stream's end bounds the loop.
-    for (quint32 i = 0; i < pairs && !stream.atEnd(); ++i) {
-        QString key;
-        QString value;
-        readShortString(key, stream);
-        readShortString(value, stream);
-        if (key == QStringLiteral("Индекс"))
-            retentionIndex = value.toDouble();
-    }
+void cmpeek::read(ByteReader &reader, int version)
+{
+    readRecord(*this, reader, version);
 }
 
 void cmpeek::setBaseline(double t1, double t2, const CLattice *trace)
@@ -116,20 +242,14 @@ void cmpeek::integrate(const CLattice *trace)
         height = (ys + ye) / 2 - (bs + be) / 2;
         a = dt * height;
     } else {
-        apexTime = 0;
-        height = -std::numeric_limits<double>::max();
-        double sum = 0;
-        for (qint32 k = k1; k <= k2; ++k) {
-            const double t = t0 + k * dt;
-            const double b = e == s ? bs : bs + (be - bs) * (t - s) / (e - s);
-            const double yk = y[k];
-            const double d = std::fabs(yk - b);
-            if (d > height) {
-                height = d;
-                apexTime = t;
-            }
-            sum = sum + yk;
-        }
+        Scan scan(y, t0, dt);
+        if (e == s)
+            scan.flat(k1, k2, bs);
+        else
+            scan.sloped(k1, k2, s, e, bs, be);
+        apexTime = scan.apexTime;
+        height = scan.height;
+        const double sum = scan.sum;
         const double y1 = y[k1];
         const double y2 = y[k2];
         a = dt * sum - dt * (y1 + y2) / 2 + (t0 + k1 * dt - s) * (ys + y1) / 2 + (e - (t0 + k2 * dt)) * (ye + y2) / 2;

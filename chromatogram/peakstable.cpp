@@ -1,8 +1,7 @@
 #include "peakstable.h"
 
+#include "bytereader.h"
 #include "lattice.h"
-
-#include <QDataStream>
 
 #include <algorithm>
 
@@ -72,15 +71,12 @@ void CPeeksTable::readTable(const QByteArray &bytes)
 {
     clear();
 
-    QDataStream stream(bytes); // shares the bytes, no copy
-    stream.setByteOrder(QDataStream::LittleEndian);
-    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
-
-    qint32 unused1 = 0;
-    qint32 unused2 = 0;
-    qint32 version = 0;
-    qint32 count = 0;
-    stream >> unused1 >> unused2 >> version >> count;
+    // Read as a little-endian QDataStream would read it, with far less work per field.
+    ByteReader stream(bytes);
+    stream.readInt32(); // two fields not used
+    stream.readInt32();
+    const qint32 version = stream.readInt32();
+    const qint32 count = stream.readInt32();
 
     // The count is not trusted: records are read only while the stream has bytes left, so a count the stream
     // can't back gives the records it holds, and a negative one none.
@@ -133,21 +129,45 @@ void CPeeksTable::process()
     for (qint32 i = 0; i < count; ++i)
         peaks[i].integrate(trace);
 
-    // Nested areas, in table order with the areas as they stand at each step.
+    // Nested areas, in table order with the areas as they stand at each step. A peak k nests in j when
+    // sj <= sk and ek <= ej; for a well-formed k (sk <= ek) that puts sk inside [sj, ej], so an index sorted by
+    // start finds the candidates without comparing every pair. Damaged peaks that end before they start are always
+    // checked; those with a time that is not a number nest nowhere. Each j subtracts its peaks in ascending k, as a
+    // walk over the whole table would, so that the rounding stays the same.
     std::vector<double> starts(count), endTimes(count), areas(count);
+    std::vector<qint32> byStart;
+    std::vector<qint32> reversed;
+    byStart.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         starts[i] = peaks[i].startTime;
         endTimes[i] = peaks[i].endTime;
         areas[i] = peaks[i].area;
+        if (starts[i] <= endTimes[i])
+            byStart.push_back(i);
+        else if (starts[i] > endTimes[i])
+            reversed.push_back(i);
     }
+    std::sort(byStart.begin(), byStart.end(), [&](qint32 a, qint32 b) { return starts[a] < starts[b]; });
+    std::vector<qint32> inside;
     for (qint32 j = 0; j < count; ++j) {
         const double sj = starts[j];
         const double ej = endTimes[j];
-        double aj = areas[j];
-        for (qint32 k = 0; k < count; ++k) {
+        inside.clear();
+        auto it = std::lower_bound(byStart.begin(), byStart.end(), sj,
+                                   [&](qint32 k, double value) { return starts[k] < value; });
+        for (; it != byStart.end() && starts[*it] <= ej; ++it) {
+            const qint32 k = *it;
             if (k != j && sj <= starts[k] && ej >= endTimes[k])
-                aj = aj - areas[k];
+                inside.push_back(k);
         }
+        for (const qint32 k : reversed) {
+            if (k != j && sj <= starts[k] && ej >= endTimes[k])
+                inside.push_back(k);
+        }
+        std::sort(inside.begin(), inside.end());
+        double aj = areas[j];
+        for (const qint32 k : inside)
+            aj = aj - areas[k];
         areas[j] = aj;
         peaks[j].area = aj;
     }

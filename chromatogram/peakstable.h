@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+class ByteReader;
 class CLattice;
 class QDataStream;
 
@@ -16,6 +17,8 @@ public:
 
     // Reads one record of a "Table" stream of the given version.
     void read(QDataStream &stream, int version);
+    // The same from a reader over the stream's bytes; the table reads through this one, being much faster.
+    void read(ByteReader &reader, int version);
     // Baseline levels at startTime and endTime from the straight line through the signal at t1 and t2.
     void setBaseline(double t1, double t2, const CLattice *trace);
     // Apex time, height and area from the samples inside the peak; a lone peak first takes its baseline from

@@ -1,11 +1,14 @@
+#include "bytereader.h"
 #include "lattice.h"
 #include "peakstable.h"
 #include "shorttext.h"
 #include "tablebuilder.h"
 
+#include <QDataStream>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 class TestPeaksTable : public QObject
@@ -38,6 +41,8 @@ private slots:
     void nestedAreas_data();
     void nestedAreas();
     void withoutTrace();
+    void readersAgree_data();
+    void readersAgree();
     void readAgainStartsAfresh();
 };
 
@@ -202,6 +207,8 @@ void TestPeaksTable::retentionIndex_data()
     QTest::newRow("lower-case key is another key") << QStringList{QStringLiteral("индекс"), "812.5"} << 0.0;
     QTest::newRow("upper-case key is another key") << QStringList{QStringLiteral("ИНДЕКС"), "812.5"} << 0.0;
     QTest::newRow("key with a trailing blank") << QStringList{key + " ", "812.5"} << 0.0;
+    QTest::newRow("key one letter short") << QStringList{key.left(5), "812.5"} << 0.0;
+    QTest::newRow("key differing in the last letter") << QStringList{key.left(5) + QStringLiteral("з"), "812.5"} << 0.0;
     QTest::newRow("later pair overwrites") << QStringList{key, "500", key, "600.5"} << 600.5;
     QTest::newRow("later non-number overwrites with 0") << QStringList{key, "500", key, "n/a"} << 0.0;
     QTest::newRow("comma is no decimal separator") << QStringList{key, "812,5"} << 0.0;
@@ -592,6 +599,11 @@ void TestPeaksTable::nestedAreas_data()
     QTest::newRow("shared start is nesting") << QVector<double>{1, 3, 1, 2.5} << QVector<double>{2, 2};
     QTest::newRow("shared end is nesting") << QVector<double>{1.5, 3, 1, 3} << QVector<double>{2, 2};
     QTest::newRow("no-number start nests nothing") << QVector<double>{0, 4, qQNaN(), 3} << QVector<double>{4, qQNaN()};
+    // A peak that ends before it starts: [2.5, 1.5] integrates to |0 - (2 + 2) * (1.5 - 2.5) / 2| = 2. It nests
+    // in [0, 2.25] (area |2.875 - 3.375| = 0.5) although it starts after that peak's end.
+    QTest::newRow("reversed peak inside") << QVector<double>{0, 4, 2.5, 1.5} << QVector<double>{2, 2};
+    QTest::newRow("reversed peak starting past the end")
+        << QVector<double>{2.5, 1.5, 0, 2.25} << QVector<double>{2, -1.5};
 }
 
 void TestPeaksTable::nestedAreas()
@@ -615,6 +627,58 @@ void TestPeaksTable::withoutTrace()
     QCOMPARE(table[1].backLink, 0);
     QCOMPARE(table[0].area, 0.0);
     QCOMPARE(table[0].baselineStart, 0.0);
+}
+
+void TestPeaksTable::readersAgree_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 1") << 1;
+    QTest::newRow("version 2") << 2;
+    QTest::newRow("version 3") << 3;
+}
+
+// The table reads records through ByteReader; a little-endian QDataStream must give the very same peak from every
+// cut of a record, including the fields a cut leaves at 0 or empty.
+void TestPeaksTable::readersAgree()
+{
+    QFETCH(int, version);
+    const QByteArray record = TableRecord::peak(-1.25, 3.0e-300, QStringLiteral("Пик A"), 7)
+                                  .withUnused(5.5)
+                                  .withMarker(-9)
+                                  .withProperty(QStringLiteral("Ключ"), QStringLiteral("x"))
+                                  .withRetentionIndex(QStringLiteral("612.75"))
+                                  .withPropertyCount(3)
+                                  .bytes(version);
+    for (int cut = 0; cut <= record.size(); ++cut) {
+        const QByteArray bytes = record.left(cut);
+        QDataStream stream(bytes);
+        stream.setByteOrder(QDataStream::LittleEndian);
+        stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+        cmpeek fromStream;
+        fromStream.read(stream, version);
+        ByteReader reader(bytes);
+        cmpeek fromReader;
+        fromReader.read(reader, version);
+        const QByteArray where = "cut at " + QByteArray::number(cut);
+        QVERIFY2(std::memcmp(&fromStream.startTime, &fromReader.startTime, sizeof(double)) == 0, where);
+        QVERIFY2(std::memcmp(&fromStream.endTime, &fromReader.endTime, sizeof(double)) == 0, where);
+        QVERIFY2(fromStream.name == fromReader.name, where);
+        QVERIFY2(fromStream.forwardLink == fromReader.forwardLink, where);
+        QVERIFY2(fromStream.marker == fromReader.marker, where);
+        QVERIFY2(std::memcmp(&fromStream.retentionIndex, &fromReader.retentionIndex, sizeof(double)) == 0, where);
+        QVERIFY2(stream.atEnd() == reader.atEnd(), where);
+    }
+    // The whole record: the values written.
+    ByteReader reader(record);
+    cmpeek peak;
+    peak.read(reader, version);
+    QCOMPARE(peak.startTime, -1.25);
+    QCOMPARE(peak.endTime, 3.0e-300);
+    QCOMPARE(peak.name, QStringLiteral("пик a"));
+    QCOMPARE(peak.forwardLink, 7);
+    QCOMPARE(peak.marker, version >= 2 ? -9 : 0);
+    QCOMPARE(peak.retentionIndex, version >= 3 ? 612.75 : 0.0);
+    QVERIFY(reader.atEnd());
 }
 
 void TestPeaksTable::readAgainStartsAfresh()
