@@ -25,7 +25,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -981,6 +983,9 @@ void TestEditTable::fullDiskKeepsOldFile()
     QCOMPARE(readFile(databaseFile()), old);
     QCOMPARE(warnings.texts.size(), 1);
     QVERIFY2(warnings.texts.first().contains(databaseFile()), qPrintable(warnings.texts.first()));
+    // The cause too, not just that something failed.
+    QVERIFY2(warnings.texts.first().contains(QString::fromLocal8Bit(strerror(EFBIG))),
+             qPrintable(warnings.texts.first()));
     QVERIFY(dialog.isVisible());
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("edited"));
     QCOMPARE(filesBesideDatabase(), QStringList{QStringLiteral("corvale.dat")});

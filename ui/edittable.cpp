@@ -49,6 +49,19 @@ bool readBoundedLine(QIODevice &device, qint64 &budget, QByteArray &line)
     return true;
 }
 
+// A write cut short sets no error; writing the rest meets the cause, a full disk say, and names it.
+bool writeAll(QIODevice &device, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
 } // namespace
 
 QString fullPrecisionText(double value)
@@ -261,10 +274,11 @@ bool EditTable::saveTable(const QString &path, QString *problem) const
         *problem = tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    // Written aside and renamed over the old file, so that a failed write leaves the old database whole. The bytes
-    // wait in the file's buffer, and commit() renames the file even when writing them out fails: flushed first.
+    // Written aside and renamed over the old file, so that a failed write leaves the old database whole. Unbuffered:
+    // commit() renames the file even when writing out a buffer fails, so every byte is on its way before it.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes) || !file.flush() ||
+        !file.commit()) {
         *problem = file.errorString();
         return false;
     }
