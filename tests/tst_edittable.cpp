@@ -1016,7 +1016,8 @@ void TestEditTable::catalogue_data()
         "Some lines have more fields than the header has columns; saving would lose the extra fields.",
     };
     for (const QString &source : editor)
-        QTest::addRow("EditTable %s", qPrintable(source.left(40))) << "EditTable" << source;
+        QTest::addRow("EditTable %s", qPrintable(source.left(40).replace(QLatin1Char('\n'), QLatin1Char(' '))))
+            << "EditTable" << source;
     QTest::newRow("Corvale report title") << "Corvale"
                                           << "Report";
     QTest::newRow("Corvale report not written") << "Corvale"
