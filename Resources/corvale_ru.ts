@@ -7,6 +7,62 @@
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>Some characters cannot be written in the system&apos;s code page (%1).</source>
+        <translation>Некоторые символы нельзя записать в кодовой странице системы (%1).</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Не удается создать папку %1.</translation>
+    </message>
+    <message>
+        <source>The file was not read in full, so saving it would lose the rest of it.</source>
+        <translation>Файл прочитан не полностью: при сохранении его остальная часть была бы потеряна.</translation>
+    </message>
+    <message>
+        <source>The component database was not saved to
+%1
+
+%2</source>
+        <translation>База данных компонентов не сохранена в файл
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>The print-out could not be written to the temporary folder
+%1
+
+%2</source>
+        <translation>Не удалось записать страницу для печати во временную папку
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>The component database
+%1
+will not be saved over, because this table does not hold all of it.
+
+%2</source>
+        <translation>База данных компонентов
+%1
+не будет перезаписана, так как эта таблица содержит ее не целиком.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Some bytes of the file are no characters in the system&apos;s code page (%1); saving would replace them.</source>
+        <translation>Некоторые байты файла не являются символами кодовой страницы системы (%1); при сохранении они были бы заменены.</translation>
+    </message>
+    <message>
+        <source>The file has lines after the empty line that ends the table; saving would lose them.</source>
+        <translation>В файле есть строки после пустой строки, которой заканчивается таблица; при сохранении они были бы потеряны.</translation>
+    </message>
+    <message>
+        <source>Some lines have more fields than the header has columns; saving would lose the extra fields.</source>
+        <translation>В некоторых строках больше полей, чем столбцов в заголовке; при сохранении лишние поля были бы потеряны.</translation>
+    </message>
 </context>
 <context>
     <name>Corvale</name>
@@ -101,6 +157,14 @@
     <message>
         <source>Vol%</source>
         <translation>Об%</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Отчет</translation>
+    </message>
+    <message>
+        <source>The report could not be written to the folder %1.</source>
+        <translation>Не удалось записать отчет в папку %1.</translation>
     </message>
 </context>
 <context>

@@ -1,13 +1,16 @@
 #include "componenttable.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTextCodec>
 #include <QTextDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -68,6 +71,35 @@ QStringList splitFields(const QString &line)
     return line.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
 }
 
+// Reads one line without its LF, or CR LF, taking at most budget bytes; false when the budget runs out or a read
+// fails before the line ends.
+bool readBoundedLine(QIODevice &device, qint64 &budget, QByteArray &line)
+{
+    line.clear();
+    char buffer[4096];
+    while (!line.endsWith('\n')) {
+        if (budget <= 0)
+            return device.atEnd();
+        const qint64 n = device.readLine(buffer, std::min<qint64>(sizeof buffer, budget + 1));
+        if (n <= 0)
+            return device.atEnd();
+        budget -= n;
+        line.append(buffer, int(n));
+    }
+    line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return true;
+}
+
+// The analysis has no window of its own, so the log says why rows are missing.
+void warnDatabaseLimit(const QString &path, const QString &limit)
+{
+    qWarning().noquote() << QStringLiteral("The component database %1 exceeds the limit of %2; the lines beyond it "
+                                           "are not read.")
+                                .arg(QDir::toNativeSeparators(path), limit);
+}
+
 } // namespace
 
 QString componentDatabasePath()
@@ -85,6 +117,10 @@ bool loadComponentTable(ComponentTable &table)
     const QString path = componentDatabasePath();
     if (path.isEmpty())
         return true;
+    // Folders, pipes and devices are no database; opening a pipe would even wait for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return true;
     QFile file(path);
     // Binary mode: only a CR directly before the LF belongs to the line end, a lone CR stays in the field.
     if (!file.open(QIODevice::ReadOnly))
@@ -94,21 +130,31 @@ bool loadComponentTable(ComponentTable &table)
     std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
     QStringList header;
     bool haveHeader = false;
+    qint64 budget = maxDatabaseBytes;
+    qint64 cells = 0;
+    QByteArray bytes;
     while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        if (bytes.endsWith('\n')) {
-            bytes.chop(1);
-            if (bytes.endsWith('\r'))
-                bytes.chop(1);
+        if (!readBoundedLine(file, budget, bytes)) {
+            if (budget <= 0)
+                warnDatabaseLimit(path, QStringLiteral("%1 bytes").arg(maxDatabaseBytes));
+            break;
         }
         if (bytes.isEmpty())
             break;
+        // Counted on the bytes, so that a line beyond the limit is never split into its fields.
+        const qint64 fieldCount = bytes.count('\t') + 1;
+        const qint64 lineCells = haveHeader ? std::max<qint64>(fieldCount, header.size()) : fieldCount;
+        if (lineCells > maxDatabaseCells - cells) {
+            warnDatabaseLimit(path, QStringLiteral("%1 cells").arg(maxDatabaseCells));
+            break;
+        }
         const QString line = decoder->toUnicode(bytes);
         if (!haveHeader) {
             header = splitFields(line);
             haveHeader = true;
             continue;
         }
+        cells += lineCells;
         const QStringList fields = splitFields(line.toLower());
         ComponentRow row;
         for (int i = 1; i < fields.size(); ++i)

@@ -12,7 +12,15 @@ typedef QMap<QString, ComponentRow> ComponentTable;
 // Full path of the component database "corvale.dat" in the per-user data location.
 QString componentDatabasePath();
 
-// Empties the table and fills it from the component database; always true.
+// The most of a component database file that the program reads, far beyond any real database: the limits keep a
+// damaged or foreign file from exhausting memory and time. Both the analysis and the editor stop at them.
+const qint64 maxDatabaseBytes = 64 * 1024 * 1024;
+// Cells are counted per data line: the header's columns, or the line's fields where it has more. A header with
+// more fields than this is not read at all.
+const qint64 maxDatabaseCells = 1000000;
+
+// Empties the table and fills it from the component database; always true. A path that is no regular file gives
+// an empty table; a file beyond the limits above is read up to them, with a warning.
 bool loadComponentTable(ComponentTable &table);
 // Sets the row under key to an empty row (replacing any row there).
 void addTableRow(ComponentTable &table, const QString &key);

@@ -7,6 +7,43 @@
 #include <QtTest>
 
 #include <cfloat>
+#include <sys/stat.h>
+
+namespace {
+
+// Keeps the warnings logged while it lives.
+class WarningLog
+{
+public:
+    WarningLog()
+        : previous(qInstallMessageHandler(keep))
+    {
+        current = this;
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    WarningLog(const WarningLog &) = delete;
+    WarningLog &operator=(const WarningLog &) = delete;
+
+    QStringList warnings;
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtWarningMsg && current)
+            current->warnings << message;
+    }
+
+    static WarningLog *current;
+    QtMessageHandler previous;
+};
+
+WarningLog *WarningLog::current = nullptr;
+
+} // namespace
 
 class TestComponentTable : public QObject
 {
@@ -33,6 +70,10 @@ private slots:
     void loadUsesLocaleCodePage();
     void loadReadsTheFileAnew();
     void exampleDatabase();
+    void loadStopsAtLimits_data();
+    void loadStopsAtLimits();
+    void loadSkipsWhatIsNoFile_data();
+    void loadSkipsWhatIsNoFile();
 
     void addTableRow();
     void setTableColumn_data();
@@ -348,6 +389,82 @@ void TestComponentTable::exampleDatabase()
     QCOMPARE(groupsSeen.size(), groups.size());
     for (const char *name : {"mtbe", "etbe", "tame", "ethanol", "n-heptane", "2,2,4-trimethylpentane", "toluene"})
         QVERIFY2(table.contains(name), name);
+}
+
+void TestComponentTable::loadStopsAtLimits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size"); // the file is extended with zero bytes to this size; 0 leaves it
+    QTest::addColumn<ComponentTable>("expected");
+    QTest::addColumn<QString>("limit"); // named by the warning; empty when nothing is left unread
+
+    // 100,000 columns: ten rows fill the cell limit.
+    const QByteArray wideHeader = "Name" + QByteArray(99999, '\t') + "\r\n";
+    QByteArray tenRows;
+    ComponentTable tenTable;
+    for (int i = 0; i < 10; ++i) {
+        tenRows += "r" + QByteArray::number(i) + "\r\n";
+        tenTable.insert(QStringLiteral("r%1").arg(i), ComponentRow());
+    }
+    QTest::newRow("rows up to the cell limit") << wideHeader + tenRows << qint64(0) << tenTable << "";
+    QTest::newRow("one row beyond the cell limit") << wideHeader + tenRows + "r10\r\nr11\r\n"
+                                                   << qint64(0) << tenTable << "1000000 cells";
+    QTest::newRow("a line counts its fields beyond the header")
+        << "Name\tCn\r\na\t1\r\nb" + QByteArray(999998, '\t') + "\r\nc\t3\r\n"
+        << qint64(0) << ComponentTable{{"a", {{"Cn", "1"}}}} << "1000000 cells";
+    QTest::newRow("header wider than the cell limit") << "Name" + QByteArray(1000000, '\t') + "\r\na\r\n"
+                                                      << qint64(0) << ComponentTable() << "1000000 cells";
+    QTest::newRow("file beyond the byte limit")
+        << QByteArray("Name\tCn\r\na\t1\r\nb\t2\r\n") << maxDatabaseBytes + 1
+        << ComponentTable{{"a", {{"Cn", "1"}}}, {"b", {{"Cn", "2"}}}} << "67108864 bytes";
+}
+
+void TestComponentTable::loadStopsAtLimits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QFETCH(ComponentTable, expected);
+    QFETCH(QString, limit);
+    DatabaseFixture fixture;
+    QVERIFY(fixture.writeBytes(bytes));
+    // Sparse: zero bytes and no line end up to the end.
+    if (size > 0)
+        QVERIFY(QFile::resize(fixture.databasePath(), size));
+
+    WarningLog log;
+    ComponentTable table{{"old", {}}};
+    QVERIFY(loadComponentTable(table));
+    QCOMPARE(table, expected);
+    if (limit.isEmpty()) {
+        QCOMPARE(log.warnings, QStringList());
+    } else {
+        QCOMPARE(log.warnings.size(), 1);
+        const QString warning = log.warnings.first();
+        QVERIFY2(warning.contains(QDir::toNativeSeparators(fixture.databasePath())), qPrintable(warning));
+        QVERIFY2(warning.contains(limit), qPrintable(warning));
+    }
+}
+
+void TestComponentTable::loadSkipsWhatIsNoFile_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("named pipe") << true;
+    QTest::newRow("folder") << false;
+}
+
+void TestComponentTable::loadSkipsWhatIsNoFile()
+{
+    QFETCH(bool, pipe);
+    DatabaseFixture fixture;
+    QVERIFY(QDir().mkpath(fixture.folder()));
+    // Opening a pipe for reading would wait for a writer that never comes.
+    if (pipe)
+        QCOMPARE(mkfifo(QFile::encodeName(fixture.databasePath()).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkpath(fixture.databasePath()));
+    ComponentTable table{{"old", {{"Cn", "1"}}}};
+    QVERIFY(loadComponentTable(table));
+    QVERIFY(table.isEmpty());
 }
 
 void TestComponentTable::addTableRow()

@@ -20,10 +20,16 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -104,6 +110,34 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
+// Writes beyond the limit fail with EFBIG, as they fail with ENOSPC on a full disk, while the limit lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        // Otherwise the kernel ends the process at the first write beyond the limit.
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active = false;
+
+private:
+    rlimit previous;
+    void (*previousHandler)(int);
+};
+
 class TestEditTable : public QObject
 {
     Q_OBJECT
@@ -138,10 +172,20 @@ private slots:
     void oversizedDatabaseIsNotSaved_data();
     void oversizedDatabaseIsNotSaved();
     void numberEditorKeepsPrecision();
+    void notHeldWholeIsNotSaved_data();
+    void notHeldWholeIsNotSaved();
+    void pipeIsNeitherReadNorSaved();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void catalogue_data();
+    void catalogue();
+    void warningsInRussian_data();
+    void warningsInRussian();
 
 private:
     QString databaseFile() const { return dataHome + QStringLiteral("/Merivex/Tolvar24/corvale.dat"); }
     bool writeDatabase(const QByteArray &bytes) const;
+    QStringList filesBesideDatabase() const;
 
     QByteArray originalTmpDir;
     QScopedPointer<QTemporaryDir> folder;
@@ -155,6 +199,12 @@ bool TestEditTable::writeDatabase(const QByteArray &bytes) const
         return false;
     QFile file(databaseFile());
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList TestEditTable::filesBesideDatabase() const
+{
+    return QDir(QFileInfo(databaseFile()).absolutePath())
+        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 void TestEditTable::initTestCase()
@@ -283,21 +333,21 @@ void TestEditTable::roundTrip_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("saved");
 
-    QTest::newRow("fewer and more fields than the header")
-        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\n"
-                      "benzene\tароматика\t6\t1.12\t0.8790\tx\r\n"
-                      "Short\tпарафины\t5\r\n"
-                      "Long\tолефины\t4\t1.1\t0.6\ty\tz1\tz2\r\n")
-        << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\n"
-                      "Long\tолефины\t4\t1.1\t0.6\ty\r\n"
-                      "benzene\tароматика\t6\t1.12\t0.879\tx\r\n"
-                      "Short\tпарафины\t5\t\t\t\r\n");
-    QTest::newRow("LF line ends, letter case, lines after an empty line")
+    QTest::newRow("fewer fields than the header") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\n"
+                                                                "benzene\tароматика\t6\t1.12\t0.8790\tx\r\n"
+                                                                "Short\tпарафины\t5\r\n"
+                                                                "Long\tолефины\t4\t1.1\t0.6\ty\r\n")
+                                                  << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\n"
+                                                                "Long\tолефины\t4\t1.1\t0.6\ty\r\n"
+                                                                "benzene\tароматика\t6\t1.12\t0.879\tx\r\n"
+                                                                "Short\tпарафины\t5\t\t\t\r\n");
+    // A file that merely ends with empty lines is held whole.
+    QTest::newRow("LF line ends, letter case, empty lines at the end")
         << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\n"
                       "Toluene\tАроматика\t7\t1\t0.867\n"
                       "N-Hexane\tПАРАФИНЫ\t6\t1\t0.659\n"
                       "\n"
-                      "Ghost\tолефины\t5\t1\t0.6\n")
+                      "\r\n")
         << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
                       "N-Hexane\tПАРАФИНЫ\t6\t1\t0.659\r\n"
                       "Toluene\tАроматика\t7\t1\t0.867\r\n");
@@ -339,21 +389,15 @@ void TestEditTable::roundTrip_data()
                                                 << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
                                                               "benzene\tg\t6\t1\t0.8\r\n"
                                                               "Benzene\tg\t6\t1\t0.9\r\n");
-    QTest::newRow("header narrower than the fifth field") << QByteArray("Name\tGroup\tCn\r\n"
-                                                                        "b\tg\t2\tx\t5\r\n"
-                                                                        "a\tg\t1\r\n")
-                                                          << QByteArray("Name\tGroup\tCn\r\n"
-                                                                        "b\tg\t2\r\n"
-                                                                        "a\tg\t1\r\n");
-    // A stray lead byte decodes to U+FFFD on its own line and does not swallow the next line's first letter.
-    QTest::newRow("broken character stays on its line")
-        << QByteArray("Name\r\nb\xd0\r\na\r\n") << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n");
+    // The file's own U+FFFD is a character like any other.
+    QTest::newRow("replacement character written in the file")
+        << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n") << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n");
     QTest::newRow("single column") << QByteArray("Name\r\nb\r\na\r\n") << QByteArray("Name\r\nb\r\na\r\n");
     QTest::newRow("last line without a line end")
         << QByteArray("Name\tGroup\r\na\tb") << QByteArray("Name\tGroup\r\na\tb\r\n");
     QTest::newRow("header only") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity")
                                  << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n");
-    QTest::newRow("first line empty") << QByteArray("\r\nName\tGroup\r\nx\ty\r\n") << QByteArray("\r\n");
+    QTest::newRow("first line empty, nothing after it") << QByteArray("\r\n\n") << QByteArray("\r\n");
     QTest::newRow("missing file") << QByteArray() << QByteArray("\r\n");
 }
 
@@ -650,6 +694,11 @@ void TestEditTable::saveFailureKeepsDialogOpen()
     EditTable dialog;
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     dialog.show();
+    // A folder or a link to nowhere in the file's place cannot be read: the editor says so on opening.
+    if (obstacle != QLatin1String("file")) {
+        QTRY_COMPARE(warnings.texts.size(), 1);
+        warnings.texts.clear();
+    }
     button(dialog, "pushButton")->click();
     button(dialog, "pushButton_ok")->click();
     QCOMPARE(warnings.texts.size(), 1);
@@ -795,6 +844,246 @@ void TestEditTable::numberEditorKeepsPrecision()
     QCOMPARE(readFile(databaseFile()), QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
                                                   "a\tg\t1\t1\t0.87901234\r\n"
                                                   "b\tg\t1\t1\t5\r\n"));
+}
+
+void TestEditTable::notHeldWholeIsNotSaved_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("reason");
+
+    const QString extra = QStringLiteral("more fields than the header");
+    const QString after = QStringLiteral("lines after the empty line");
+    const QString undecodable = QStringLiteral("no characters in the system's code page (UTF-8)");
+    QTest::newRow("more fields than the header") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\tNote\r\n"
+                                                               "benzene\tароматика\t6\t1.12\t0.8790\tx\r\n"
+                                                               "Short\tпарафины\t5\r\n"
+                                                               "Long\tолефины\t4\t1.1\t0.6\ty\tz1\tz2\r\n")
+                                                 << QStringList{"Long", "benzene", "Short"} << extra;
+    // The fifth field has no column, so it is no number cell either: the file's order stays.
+    QTest::newRow("header narrower than the fifth field") << QByteArray("Name\tGroup\tCn\r\n"
+                                                                        "b\tg\t2\tx\t5\r\n"
+                                                                        "a\tg\t1\r\n")
+                                                          << QStringList{"b", "a"} << extra;
+    QTest::newRow("lines after an empty line") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity\n"
+                                                             "Toluene\tАроматика\t7\t1\t0.867\n"
+                                                             "N-Hexane\tПАРАФИНЫ\t6\t1\t0.659\n"
+                                                             "\n"
+                                                             "Ghost\tолефины\t5\t1\t0.6\n")
+                                               << QStringList{"N-Hexane", "Toluene"} << after;
+    QByteArray tenRows("Name\tGroup\tCn\tSensitivity\tDensity\r\n");
+    QStringList tenNames;
+    for (int i = 1; i <= 13; ++i) {
+        if (i == 11)
+            tenRows += "\r\n";
+        tenRows += "c" + QByteArray::number(i) + "\tg\t1\t1\t" + QByteArray::number(i) + "\r\n";
+        if (i <= 10)
+            tenNames << QStringLiteral("c%1").arg(i);
+    }
+    QTest::newRow("an empty line after row 10, then more rows") << tenRows << tenNames << after;
+    QTest::newRow("first line empty, lines after it")
+        << QByteArray("\r\nName\tGroup\r\nx\ty\r\n") << QStringList() << after;
+    // A stray lead byte decodes to U+FFFD on its own line and does not swallow the next line's first letter.
+    QTest::newRow("broken character stays on its line")
+        << QByteArray("Name\r\nb\xd0\r\na\r\n") << QStringList{QStringLiteral("b\uFFFD"), "a"} << undecodable;
+    QTest::newRow("broken character at the end of the file")
+        << QByteArray("Name\r\na\xd0") << QStringList{QStringLiteral("a\uFFFD")} << undecodable;
+    // "ароматика" as a Windows-1251 system writes it.
+    QTest::newRow("Windows-1251 bytes") << QByteArray(
+                                               "Name\tGroup\r\nbenzene\t\xe0\xf0\xee\xec\xe0\xf2\xe8\xea\xe0\r\n")
+                                        << QStringList{"benzene"} << undecodable;
+}
+
+void TestEditTable::notHeldWholeIsNotSaved()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, reason);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QVERIFY(writeDatabase(file));
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    QCOMPARE(names(dialog), shown);
+    QCOMPARE(warnings.texts, QStringList());
+    // Told once the dialog is on screen.
+    dialog.show();
+    QTRY_COMPARE(warnings.texts.size(), 1);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(warnings.texts.at(i).contains(databaseFile()), qPrintable(warnings.texts.at(i)));
+        QVERIFY2(warnings.texts.at(i).contains(reason), qPrintable(warnings.texts.at(i)));
+        if (i == 1)
+            break;
+        button(dialog, "pushButton")->click();
+        button(dialog, "pushButton_ok")->click();
+        QCOMPARE(warnings.texts.size(), 2);
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(readFile(databaseFile()), file);
+
+    button(dialog, "pushButton_cancel")->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(warnings.texts.size(), 2);
+    QCOMPARE(readFile(databaseFile()), file);
+    QCOMPARE(filesBesideDatabase(), QStringList{QStringLiteral("corvale.dat")});
+}
+
+void TestEditTable::pipeIsNeitherReadNorSaved()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(databaseFile()).absolutePath()));
+    QCOMPARE(mkfifo(QFile::encodeName(databaseFile()).constData(), 0600), 0);
+
+    WarningCatcher warnings;
+    // Opening the pipe for reading would wait for a writer that never comes.
+    EditTable dialog;
+    QCOMPARE(tableView(dialog)->model()->columnCount(), 0);
+    dialog.show();
+    QTRY_COMPARE(warnings.texts.size(), 1);
+    button(dialog, "pushButton_ok")->click();
+    QCOMPARE(warnings.texts.size(), 2);
+    for (const QString &text : warnings.texts) {
+        QVERIFY2(text.contains(databaseFile()), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("not read in full")), qPrintable(text));
+    }
+    QVERIFY(dialog.isVisible());
+    struct stat status;
+    QCOMPARE(stat(QFile::encodeName(databaseFile()).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+void TestEditTable::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::newRow("no room") << 0;
+    QTest::newRow("room for one block") << 4096;
+    QTest::newRow("room for two blocks") << 8192;
+}
+
+void TestEditTable::fullDiskKeepsOldFile()
+{
+    QFETCH(int, room);
+    const QByteArray old = readFile(QStringLiteral(CORVALE_SOURCE_DIR "/examples/corvale.dat"));
+    // Smaller than the save file's buffer, so that every byte waits in it until the file is committed.
+    QVERIFY(old.size() > room && old.size() < 16 * 1024);
+    QVERIFY(writeDatabase(old));
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    QAbstractItemModel *model = tableView(dialog)->model();
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("edited")));
+    dialog.show();
+    {
+        FileSizeLimit limit{rlim_t(room)};
+        QVERIFY(limit.active);
+        button(dialog, "pushButton_ok")->click();
+    }
+    QCOMPARE(readFile(databaseFile()), old);
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY2(warnings.texts.first().contains(databaseFile()), qPrintable(warnings.texts.first()));
+    // The cause too, not just that something failed.
+    QVERIFY2(warnings.texts.first().contains(QString::fromLocal8Bit(strerror(EFBIG))),
+             qPrintable(warnings.texts.first()));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("edited"));
+    QCOMPARE(filesBesideDatabase(), QStringList{QStringLiteral("corvale.dat")});
+
+    // With room again, the same edits are saved.
+    button(dialog, "pushButton_ok")->click();
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY(!dialog.isVisible());
+    const QByteArray saved = readFile(databaseFile());
+    QVERIFY(saved.startsWith("Component\tGroup\t"));
+    QVERIFY(saved.contains("\r\nedited\t"));
+    QCOMPARE(saved.count('\n'), old.count('\n'));
+}
+
+void TestEditTable::catalogue_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    const QStringList editor{
+        "Some characters cannot be written in the system's code page (%1).",
+        "The folder %1 cannot be created.",
+        "The file was not read in full, so saving it would lose the rest of it.",
+        "The component database was not saved to\n%1\n\n%2",
+        "The print-out could not be written to the temporary folder\n%1\n\n%2",
+        "The component database\n%1\nwill not be saved over, because this table does not hold all of it.\n\n%2",
+        "Some bytes of the file are no characters in the system's code page (%1); saving would replace them.",
+        "The file has lines after the empty line that ends the table; saving would lose them.",
+        "Some lines have more fields than the header has columns; saving would lose the extra fields.",
+    };
+    for (const QString &source : editor)
+        QTest::addRow("EditTable %s", qPrintable(source.left(40).replace(QLatin1Char('\n'), QLatin1Char(' '))))
+            << "EditTable" << source;
+    QTest::newRow("Corvale report title") << "Corvale"
+                                          << "Report";
+    QTest::newRow("Corvale report not written") << "Corvale"
+                                                << "The report could not be written to the folder %1.";
+}
+
+void TestEditTable::catalogue()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral(":/corvale_ru")));
+    const QString translation = russian.translate(context.toUtf8().constData(), source.toUtf8().constData());
+    QVERIFY2(!translation.isEmpty(), qPrintable(source));
+    QVERIFY(translation != source);
+    // Every place-holder of the source, so that the file names and reasons still reach the user.
+    for (const char *marker : {"%1", "%2"})
+        QCOMPARE(translation.contains(QLatin1String(marker)), source.contains(QLatin1String(marker)));
+}
+
+void TestEditTable::warningsInRussian_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("on opening and on OK, two reasons") << QByteArray("Name\tGroup\r\na\tb\tc\r\nb\xd0\r\n") << "" << 2;
+    QTest::newRow("lines after the end") << QByteArray("Name\r\na\r\n\r\nb\r\n") << "" << 2;
+    QTest::newRow("not read in full") << QByteArray() << "pipe" << 2;
+    QTest::newRow("folder cannot be created") << QByteArray() << "file" << 1;
+}
+
+void TestEditTable::warningsInRussian()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, obstacle);
+    QFETCH(int, warnings);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const QString appFolder = QFileInfo(databaseFile()).absolutePath();
+    if (obstacle == QLatin1String("pipe")) {
+        QVERIFY(QDir().mkpath(appFolder));
+        QCOMPARE(mkfifo(QFile::encodeName(databaseFile()).constData(), 0600), 0);
+    } else if (obstacle == QLatin1String("file")) {
+        QVERIFY(QDir().mkpath(dataHome + QStringLiteral("/Merivex")));
+        QFile plain(appFolder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(writeDatabase(file));
+    }
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral(":/corvale_ru")));
+    QVERIFY(QCoreApplication::installTranslator(&russian));
+
+    WarningCatcher catcher;
+    EditTable dialog;
+    dialog.show();
+    if (warnings == 2)
+        QTRY_COMPARE(catcher.texts.size(), 1);
+    button(dialog, "pushButton_ok")->click();
+    QCOMPARE(catcher.texts.size(), warnings);
+    for (QString text : catcher.texts) {
+        QVERIFY2(text.contains(databaseFile()), qPrintable(text));
+        // Without the file names and the code page's name, not a Latin letter is left.
+        text.remove(databaseFile()).remove(appFolder).remove(QLatin1String("UTF-8"));
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-яА-Я]{4}"))), qPrintable(text));
+    }
 }
 
 int main(int argc, char **argv)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QShowEvent>
 #include <QTemporaryFile>
 #include <QTextCodec>
 #include <QUrl>
@@ -19,10 +20,6 @@
 #include <cmath>
 
 namespace {
-
-// Far beyond any real database; they keep a damaged or foreign file from exhausting memory.
-const qint64 maxDatabaseBytes = 64 * 1024 * 1024;
-const qint64 maxDatabaseCells = 1000000;
 
 const int numberColumn = 4;
 
@@ -52,6 +49,19 @@ bool readBoundedLine(QIODevice &device, qint64 &budget, QByteArray &line)
     return true;
 }
 
+// A write cut short sets no error; writing the rest meets the cause, a full disk say, and names it.
+bool writeAll(QIODevice &device, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
 } // namespace
 
 QString fullPrecisionText(double value)
@@ -67,7 +77,8 @@ EditTable::EditTable(QWidget *parent, Qt::WindowFlags f)
     , headerLine()
     , model(nullptr)
     , ui(new Ui_EditTable)
-    , loadedWhole(true)
+    , losses(0)
+    , warnedOnOpening(false)
 {
     ui->setupUi(this);
     ui->tableView->setItemDelegate(new NumberDelegate(ui->tableView));
@@ -84,56 +95,18 @@ void EditTable::loadTable()
     MyModel *previous = model;
     model = nullptr;
     headerLine.clear();
-    loadedWhole = true;
+    losses = 0;
 
-    QFile file(componentDatabasePath());
-    if (file.open(QIODevice::ReadOnly)) {
-        QTextCodec *codec = QTextCodec::codecForLocale();
-        qint64 budget = maxDatabaseBytes;
-        QByteArray bytes;
-        int row = 0;
-        while (!file.atEnd()) {
-            if (!readBoundedLine(file, budget, bytes)) {
-                loadedWhole = false;
-                break;
-            }
-            if (bytes.isEmpty())
-                break;
-            // Each line on its own, so that a broken character cannot spill into the next line.
-            const QString line = codec->toUnicode(bytes);
-            const QStringList fields = line.split(QLatin1Char('\t'));
-            if (!model) {
-                if (fields.size() > maxDatabaseCells) {
-                    loadedWhole = false;
-                    break;
-                }
-                headerLine = line;
-                // Made with one row and emptied, so that it starts with its columns and no rows.
-                model = new MyModel(1, fields.size(), this);
-                model->removeRow(0);
-                model->setHorizontalHeaderLabels(fields);
-                continue;
-            }
-            if (qint64(row + 1) * model->columnCount() > maxDatabaseCells) {
-                loadedWhole = false;
-                break;
-            }
-            model->insertRow(row);
-            const int cells = std::min<int>(fields.size(), model->columnCount());
-            for (int i = 0; i < cells; ++i)
-                model->setItem(row, i, new QStandardItem(fields.at(i)));
-            // Positive numbers are held as numbers so that the column sorts by value.
-            const double number = readNumber(fields.value(numberColumn));
-            if (number > 0 && numberColumn < model->columnCount()) {
-                auto *item = new QStandardItem;
-                item->setData(number, Qt::DisplayRole);
-                model->setItem(row, numberColumn, item);
-            }
-            ++row;
-        }
-    } else if (file.exists()) {
-        loadedWhole = false;
-    }
+    const QString path = componentDatabasePath();
+    const QFileInfo info(path);
+    QFile file(path);
+    // Folders, pipes and devices are no database; opening a pipe would even wait for a writer.
+    if (info.exists() && !info.isFile())
+        losses |= NotReadWhole;
+    else if (file.open(QIODevice::ReadOnly))
+        readDatabase(file);
+    else if (file.exists())
+        losses |= NotReadWhole;
     if (!model)
         model = new MyModel(this);
 
@@ -144,6 +117,124 @@ void EditTable::loadTable()
     // Sets the header's sort indicator too, so that switching sorting on keeps this order.
     ui->tableView->sortByColumn(numberColumn, Qt::AscendingOrder);
     ui->tableView->setSortingEnabled(true);
+}
+
+void EditTable::readDatabase(QIODevice &file)
+{
+    QTextCodec *codec = QTextCodec::codecForLocale();
+    qint64 budget = maxDatabaseBytes;
+    qint64 cells = 0;
+    QByteArray bytes;
+    while (!file.atEnd()) {
+        if (!readBoundedLine(file, budget, bytes)) {
+            losses |= NotReadWhole;
+            return;
+        }
+        if (bytes.isEmpty()) {
+            checkTail(file, budget);
+            return;
+        }
+        // Counted on the bytes, so that a line beyond the limit is never split into its fields.
+        const qint64 fieldCount = bytes.count('\t') + 1;
+        const qint64 lineCells = model ? std::max<qint64>(fieldCount, model->columnCount()) : fieldCount;
+        if (lineCells > maxDatabaseCells - cells) {
+            losses |= NotReadWhole;
+            return;
+        }
+        const QString line = decodeLine(codec, bytes);
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (!model) {
+            headerLine = line;
+            // Made with one row and emptied, so that it starts with its columns and no rows.
+            model = new MyModel(1, fields.size(), this);
+            model->removeRow(0);
+            model->setHorizontalHeaderLabels(fields);
+            continue;
+        }
+        cells += lineCells;
+        if (fields.size() > model->columnCount())
+            losses |= ExtraFields;
+        appendRow(fields);
+    }
+}
+
+// The table ends at the first empty line; only more empty lines may follow it.
+void EditTable::checkTail(QIODevice &file, qint64 &budget)
+{
+    QByteArray bytes;
+    while (!file.atEnd()) {
+        if (!readBoundedLine(file, budget, bytes)) {
+            losses |= NotReadWhole;
+            return;
+        }
+        if (!bytes.isEmpty()) {
+            losses |= LinesAfterEnd;
+            return;
+        }
+    }
+}
+
+// Each line on its own, so that a broken character cannot spill into the next line.
+QString EditTable::decodeLine(QTextCodec *codec, const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    QString line = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    // An unfinished character at the end of the line waits in the state: shown as the codec shows it alone.
+    if (state.remainingChars > 0)
+        line.append(QString(state.remainingChars, QChar::ReplacementCharacter));
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        losses |= Undecodable;
+    return line;
+}
+
+void EditTable::appendRow(const QStringList &fields)
+{
+    const int row = model->rowCount();
+    model->insertRow(row);
+    const int cells = std::min<int>(fields.size(), model->columnCount());
+    for (int i = 0; i < cells; ++i)
+        model->setItem(row, i, new QStandardItem(fields.at(i)));
+    // Positive numbers are held as numbers so that the column sorts by value.
+    const double number = readNumber(fields.value(numberColumn));
+    if (number > 0 && numberColumn < model->columnCount()) {
+        auto *item = new QStandardItem;
+        item->setData(number, Qt::DisplayRole);
+        model->setItem(row, numberColumn, item);
+    }
+}
+
+QString EditTable::lossText() const
+{
+    QStringList reasons;
+    if (losses & NotReadWhole)
+        reasons << tr("The file was not read in full, so saving it would lose the rest of it.");
+    if (losses & Undecodable)
+        reasons << tr("Some bytes of the file are no characters in the system's code page (%1); saving would replace "
+                      "them.")
+                       .arg(QString::fromLatin1(QTextCodec::codecForLocale()->name()));
+    if (losses & LinesAfterEnd)
+        reasons << tr("The file has lines after the empty line that ends the table; saving would lose them.");
+    if (losses & ExtraFields)
+        reasons << tr("Some lines have more fields than the header has columns; saving would lose the extra fields.");
+    return reasons.join(QLatin1Char('\n'));
+}
+
+void EditTable::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Once the table is on screen, so that the warning stands over the data it speaks of.
+    if (losses && !warnedOnOpening) {
+        warnedOnOpening = true;
+        QMetaObject::invokeMethod(this, &EditTable::warnNotSaveable, Qt::QueuedConnection);
+    }
+}
+
+void EditTable::warnNotSaveable()
+{
+    QMessageBox::warning(this, windowTitle(),
+                         tr("The component database\n%1\nwill not be saved over, because this table does not hold "
+                            "all of it.\n\n%2")
+                             .arg(QDir::toNativeSeparators(componentDatabasePath()), lossText()));
 }
 
 QString EditTable::fieldText(int row, int column) const
@@ -183,9 +274,11 @@ bool EditTable::saveTable(const QString &path, QString *problem) const
         *problem = tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    // Written aside and renamed over the old file, so that a failed write leaves the old database whole.
+    // Written aside and renamed over the old file, so that a failed write leaves the old database whole. Unbuffered:
+    // commit() renames the file even when writing out a buffer fails, so every byte is on its way before it.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes) || !file.flush() ||
+        !file.commit()) {
         *problem = file.errorString();
         return false;
     }
@@ -196,8 +289,8 @@ void EditTable::accept()
 {
     const QString path = componentDatabasePath();
     QString problem;
-    if (!loadedWhole)
-        problem = tr("The file was not read in full, so saving it would lose the rest of it.");
+    if (losses)
+        problem = lossText();
     else if (saveTable(path, &problem)) {
         QDialog::accept();
         return;

@@ -5,13 +5,16 @@
 #include <QString>
 
 class MyModel;
+class QIODevice;
+class QTextCodec;
 class Ui_EditTable;
 
 // A number of the component database as the editor writes it: printf "%.15g", point as decimal separator.
 QString fullPrecisionText(double value);
 
 // Modal editor of the component database file: shows it as a table, adds, deletes and prints rows,
-// and rewrites the file when accepted.
+// and rewrites the file when accepted. A file that the table does not hold whole is never saved over: the user is
+// told so once the dialog is shown, and OK then refuses to save.
 class EditTable : public QDialog
 {
     Q_OBJECT
@@ -28,15 +31,33 @@ public slots:
     void on_pushButton_2_clicked();
     void on_pushButton_3_clicked();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // What of the file the table does not hold; saving over the file would lose it.
+    enum Loss {
+        NotReadWhole = 0x1,  // beyond the limits, unreadable, or no regular file
+        Undecodable = 0x2,   // bytes that are no character in the locale's code page
+        LinesAfterEnd = 0x4, // lines after the empty line that ends the table
+        ExtraFields = 0x8    // fields beyond the header's columns
+    };
+
+    void readDatabase(QIODevice &file);
+    void checkTail(QIODevice &file, qint64 &budget);
+    QString decodeLine(QTextCodec *codec, const QByteArray &bytes);
+    void appendRow(const QStringList &fields);
+    QString lossText() const;
+    void warnNotSaveable();
     QString fieldText(int row, int column) const;
     bool saveTable(const QString &path, QString *problem) const;
 
     QString headerLine;
     MyModel *model;
     Ui_EditTable *ui;
-    // False when the file exists but was not read to its end; saving would then lose the rest.
-    bool loadedWhole;
+    // The Loss flags of the file last loaded; OK refuses to save while any is set.
+    int losses;
+    bool warnedOnOpening;
 };
 
 #endif
