@@ -4,6 +4,9 @@
 #include "lattice.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -59,6 +62,106 @@ std::vector<qint32> chainEnds(const cmpeek *peaks, qint32 count)
     return ends;
 }
 
+// The peaks k that nest in a peak j (sj <= sk, ek <= ej, k != j), found without comparing every pair: sorted by
+// start, the peaks with sk >= sj form one suffix, and a tree of the least end over that order leads straight to those
+// with ek <= ej. Each one found costs O(log n), so a pass costs O((n + pairs) log n) whatever the times. Peaks with a
+// time that is not a number nest nowhere and hold nothing, as every comparison with such a time is false.
+class NestingIndex
+{
+public:
+    NestingIndex(const std::vector<double> &starts, const std::vector<double> &ends)
+        : starts(starts)
+        , ends(ends)
+    {
+        std::vector<std::pair<double, qint32>> byStart;
+        byStart.reserve(starts.size());
+        for (size_t i = 0; i < starts.size(); ++i) {
+            if (!std::isnan(starts[i]) && !std::isnan(ends[i]))
+                byStart.emplace_back(starts[i], qint32(i));
+        }
+        // Only the set of peaks at or after a start matters, so how equal starts (0.0 and -0.0 among them) fall
+        // does not.
+        std::sort(
+            byStart.begin(), byStart.end(),
+            [](const std::pair<double, qint32> &a, const std::pair<double, qint32> &b) { return a.first < b.first; });
+        order.reserve(byStart.size());
+        sortedStarts.reserve(byStart.size());
+        for (const auto &entry : byStart) {
+            sortedStarts.push_back(entry.first);
+            order.push_back(entry.second);
+        }
+        leaves = 1;
+        while (leaves < order.size())
+            leaves *= 2;
+        // Padding leaves are never reached: only nodes wholly inside a suffix of real leaves are searched.
+        leastEnd.assign(2 * leaves, std::numeric_limits<double>::infinity());
+        for (size_t i = 0; i < order.size(); ++i)
+            leastEnd[leaves + i] = ends[size_t(order[i])];
+        for (size_t node = leaves - 1; node >= 1; --node)
+            leastEnd[node] = std::min(leastEnd[2 * node], leastEnd[2 * node + 1]);
+    }
+
+    // Appends the peaks that nest in j to `inside`, in no particular order. Stops and answers false as soon as
+    // there are more than `cap`.
+    bool find(qint32 j, std::vector<qint32> &inside, qint64 cap)
+    {
+        const double sj = starts[size_t(j)];
+        const double ej = ends[size_t(j)];
+        if (std::isnan(sj) || std::isnan(ej))
+            return true;
+        const size_t first =
+            size_t(std::lower_bound(sortedStarts.begin(), sortedStarts.end(), sj) - sortedStarts.begin());
+        qint64 found = 0;
+        // The suffix [first, size) as whole subtrees, then down each subtree whose least end is at most ej.
+        pending.clear();
+        for (size_t lo = first + leaves, hi = order.size() + leaves; lo < hi; lo /= 2, hi /= 2) {
+            if (lo & 1)
+                pending.push_back(lo++);
+            if (hi & 1)
+                pending.push_back(--hi);
+        }
+        while (!pending.empty()) {
+            const size_t node = pending.back();
+            pending.pop_back();
+            if (!(leastEnd[node] <= ej))
+                continue;
+            if (node < leaves) {
+                pending.push_back(2 * node);
+                pending.push_back(2 * node + 1);
+                continue;
+            }
+            const qint32 k = order[node - leaves];
+            if (k == j)
+                continue;
+            if (++found > cap)
+                return false;
+            inside.push_back(k);
+        }
+        return true;
+    }
+
+private:
+    const std::vector<double> &starts;
+    const std::vector<double> &ends;
+    std::vector<qint32> order;        // peaks with both times numbers, by start
+    std::vector<double> sortedStarts; // their starts, in that order
+    std::vector<double> leastEnd;     // node i: the least end below it; leaves from index `leaves` on
+    size_t leaves = 1;
+    std::vector<size_t> pending;
+};
+
+// Samples the integration would read, or -1 as soon as they are more than the cap.
+qint64 samplesToIntegrate(const cmpeek *peaks, qint32 count, const CLattice *trace, qint64 cap)
+{
+    qint64 total = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        total += peaks[i].samplesInside(trace);
+        if (total > cap)
+            return -1;
+    }
+    return total;
+}
+
 } // namespace
 
 CPeeksTable::CPeeksTable()
@@ -67,7 +170,7 @@ CPeeksTable::CPeeksTable()
 
 CPeeksTable::~CPeeksTable() = default;
 
-void CPeeksTable::readTable(const QByteArray &bytes)
+bool CPeeksTable::readTable(const QByteArray &bytes, const PeakTableLimits &limits)
 {
     clear();
 
@@ -82,9 +185,13 @@ void CPeeksTable::readTable(const QByteArray &bytes)
     // can't back gives the records it holds, and a negative one none.
     if (count > 0) {
         const qint64 room = qMax(0, bytes.size() - kHeaderSize) / kMinRecordSize + 1;
-        reserve(size_t(qMin<qint64>(count, room)));
+        reserve(size_t(std::min<qint64>({count, room, limits.records})));
     }
     for (qint32 i = 0; i < count && !stream.atEnd(); ++i) {
+        if (qint64(size()) >= limits.records) {
+            clear();
+            return false;
+        }
         emplace_back();
         back().read(stream, version);
     }
@@ -99,16 +206,38 @@ void CPeeksTable::readTable(const QByteArray &bytes)
             peaks[i].forwardLink = -1;
     }
 
-    process();
+    if (!process(limits)) {
+        clear();
+        return false;
+    }
+    return true;
 }
 
-void CPeeksTable::process()
+bool CPeeksTable::process(const PeakTableLimits &limits)
 {
     // Nothing to place baselines on or integrate against.
     if (!trace)
-        return;
+        return true;
     const qint32 count = qint32(size());
     cmpeek *peaks = data();
+
+    // The cost of a table is known from its times alone: it is weighed before any work is done.
+    if (samplesToIntegrate(peaks, count, trace, limits.samples) < 0)
+        return false;
+    std::vector<double> starts(count), endTimes(count);
+    for (qint32 i = 0; i < count; ++i) {
+        starts[i] = peaks[i].startTime;
+        endTimes[i] = peaks[i].endTime;
+    }
+    NestingIndex nesting(starts, endTimes);
+    std::vector<qint32> inside;
+    qint64 pairs = 0;
+    for (qint32 j = 0; j < count; ++j) {
+        inside.clear();
+        if (!nesting.find(j, inside, limits.nestingPairs - pairs))
+            return false;
+        pairs += qint64(inside.size());
+    }
 
     // Chain baselines. A peak reached from several heads keeps the baseline of the last of them, so the heads are
     // taken from the last one back and a walk stops at the first peak a later head has already set; this also ends
@@ -129,41 +258,14 @@ void CPeeksTable::process()
     for (qint32 i = 0; i < count; ++i)
         peaks[i].integrate(trace);
 
-    // Nested areas, in table order with the areas as they stand at each step. A peak k nests in j when
-    // sj <= sk and ek <= ej; for a well-formed k (sk <= ek) that puts sk inside [sj, ej], so an index sorted by
-    // start finds the candidates without comparing every pair. Damaged peaks that end before they start are always
-    // checked; those with a time that is not a number nest nowhere. Each j subtracts its peaks in ascending k, as a
-    // walk over the whole table would, so that the rounding stays the same.
-    std::vector<double> starts(count), endTimes(count), areas(count);
-    std::vector<qint32> byStart;
-    std::vector<qint32> reversed;
-    byStart.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
-        starts[i] = peaks[i].startTime;
-        endTimes[i] = peaks[i].endTime;
+    // Nested areas, in table order with the areas as they stand at each step. Each j subtracts its nested peaks in
+    // ascending k, as a walk over the whole table would, so that the rounding stays the same.
+    std::vector<double> areas(count);
+    for (qint32 i = 0; i < count; ++i)
         areas[i] = peaks[i].area;
-        if (starts[i] <= endTimes[i])
-            byStart.push_back(i);
-        else if (starts[i] > endTimes[i])
-            reversed.push_back(i);
-    }
-    std::sort(byStart.begin(), byStart.end(), [&](qint32 a, qint32 b) { return starts[a] < starts[b]; });
-    std::vector<qint32> inside;
     for (qint32 j = 0; j < count; ++j) {
-        const double sj = starts[j];
-        const double ej = endTimes[j];
         inside.clear();
-        auto it = std::lower_bound(byStart.begin(), byStart.end(), sj,
-                                   [&](qint32 k, double value) { return starts[k] < value; });
-        for (; it != byStart.end() && starts[*it] <= ej; ++it) {
-            const qint32 k = *it;
-            if (k != j && sj <= starts[k] && ej >= endTimes[k])
-                inside.push_back(k);
-        }
-        for (const qint32 k : reversed) {
-            if (k != j && sj <= starts[k] && ej >= endTimes[k])
-                inside.push_back(k);
-        }
+        nesting.find(j, inside, limits.nestingPairs);
         std::sort(inside.begin(), inside.end());
         double aj = areas[j];
         for (const qint32 k : inside)
@@ -171,4 +273,5 @@ void CPeeksTable::process()
         areas[j] = aj;
         peaks[j].area = aj;
     }
+    return true;
 }
