@@ -43,7 +43,7 @@ struct SampleRange
     qint32 last;
 };
 
-SampleRange samplesBetween(double s, double e, const CLattice *trace)
+inline SampleRange samplesBetween(double s, double e, const CLattice *trace)
 {
     const double t0 = trace->start;
     const double dt = trace->step;

@@ -69,52 +69,63 @@ std::vector<qint32> chainEnds(const cmpeek *peaks, qint32 count)
 class NestingIndex
 {
 public:
-    NestingIndex(const std::vector<double> &starts, const std::vector<double> &ends)
-        : starts(starts)
-        , ends(ends)
+    NestingIndex(const cmpeek *peaks, qint32 count)
+        : peaks(peaks)
     {
-        std::vector<std::pair<double, qint32>> byStart;
-        byStart.reserve(starts.size());
-        for (size_t i = 0; i < starts.size(); ++i) {
-            if (!std::isnan(starts[i]) && !std::isnan(ends[i]))
-                byStart.emplace_back(starts[i], qint32(i));
+        byStart.reserve(size_t(count));
+        for (qint32 i = 0; i < count; ++i) {
+            if (!std::isnan(peaks[i].startTime) && !std::isnan(peaks[i].endTime))
+                byStart.emplace_back(peaks[i].startTime, i);
         }
         // Only the set of peaks at or after a start matters, so how equal starts (0.0 and -0.0 among them) fall
         // does not.
-        std::sort(
-            byStart.begin(), byStart.end(),
-            [](const std::pair<double, qint32> &a, const std::pair<double, qint32> &b) { return a.first < b.first; });
-        order.reserve(byStart.size());
-        sortedStarts.reserve(byStart.size());
-        for (const auto &entry : byStart) {
-            sortedStarts.push_back(entry.first);
-            order.push_back(entry.second);
-        }
-        leaves = 1;
-        while (leaves < order.size())
+        std::sort(byStart.begin(), byStart.end(), [](const Entry &a, const Entry &b) { return a.first < b.first; });
+        while (leaves < byStart.size())
             leaves *= 2;
         // Padding leaves are never reached: only nodes wholly inside a suffix of real leaves are searched.
         leastEnd.assign(2 * leaves, std::numeric_limits<double>::infinity());
-        for (size_t i = 0; i < order.size(); ++i)
-            leastEnd[leaves + i] = ends[size_t(order[i])];
+        for (size_t i = 0; i < byStart.size(); ++i)
+            leastEnd[leaves + i] = peaks[byStart[i].second].endTime;
         for (size_t node = leaves - 1; node >= 1; --node)
             leastEnd[node] = std::min(leastEnd[2 * node], leastEnd[2 * node + 1]);
+
+        // Where each peak's suffix begins, and the second least end of every suffix: a peak is always inside its
+        // own suffix, so when the second least end lies beyond its end no other peak nests in it. Most peaks of a
+        // real table are such, and are answered without a search.
+        suffixStart.assign(size_t(count), -1);
+        for (size_t i = 0; i < byStart.size(); ++i) {
+            const bool tie = i > 0 && byStart[i].first == byStart[i - 1].first;
+            suffixStart[size_t(byStart[i].second)] = tie ? suffixStart[size_t(byStart[i - 1].second)] : qint32(i);
+        }
+        secondLeastEnd.resize(byStart.size());
+        double least = std::numeric_limits<double>::infinity();
+        double second = least;
+        for (size_t i = byStart.size(); i-- > 0;) {
+            const double end = leastEnd[leaves + i];
+            if (end <= least) {
+                second = least;
+                least = end;
+            } else if (end < second) {
+                second = end;
+            }
+            secondLeastEnd[i] = second;
+        }
     }
 
     // Appends the peaks that nest in j to `inside`, in no particular order. Stops and answers false as soon as
     // there are more than `cap`.
     bool find(qint32 j, std::vector<qint32> &inside, qint64 cap)
     {
-        const double sj = starts[size_t(j)];
-        const double ej = ends[size_t(j)];
-        if (std::isnan(sj) || std::isnan(ej))
+        const double ej = peaks[j].endTime;
+        if (suffixStart[size_t(j)] < 0)
             return true;
-        const size_t first =
-            size_t(std::lower_bound(sortedStarts.begin(), sortedStarts.end(), sj) - sortedStarts.begin());
+        const size_t first = size_t(suffixStart[size_t(j)]);
+        if (!(secondLeastEnd[first] <= ej))
+            return true;
         qint64 found = 0;
         // The suffix [first, size) as whole subtrees, then down each subtree whose least end is at most ej.
         pending.clear();
-        for (size_t lo = first + leaves, hi = order.size() + leaves; lo < hi; lo /= 2, hi /= 2) {
+        for (size_t lo = first + leaves, hi = byStart.size() + leaves; lo < hi; lo /= 2, hi /= 2) {
             if (lo & 1)
                 pending.push_back(lo++);
             if (hi & 1)
@@ -130,7 +141,7 @@ public:
                 pending.push_back(2 * node + 1);
                 continue;
             }
-            const qint32 k = order[node - leaves];
+            const qint32 k = byStart[node - leaves].second;
             if (k == j)
                 continue;
             if (++found > cap)
@@ -141,12 +152,14 @@ public:
     }
 
 private:
-    const std::vector<double> &starts;
-    const std::vector<double> &ends;
-    std::vector<qint32> order;        // peaks with both times numbers, by start
-    std::vector<double> sortedStarts; // their starts, in that order
-    std::vector<double> leastEnd;     // node i: the least end below it; leaves from index `leaves` on
+    using Entry = std::pair<double, qint32>; // start, peak
+
+    const cmpeek *peaks;
+    std::vector<Entry> byStart;   // the peaks with both times numbers, by start
+    std::vector<double> leastEnd; // node i: the least end below it; the leaves from index `leaves` on
     size_t leaves = 1;
+    std::vector<qint32> suffixStart;    // for each peak, the first entry whose start is not below its own; -1 none
+    std::vector<double> secondLeastEnd; // for each entry, the second least end from there on
     std::vector<size_t> pending;
 };
 
@@ -221,22 +234,21 @@ bool CPeeksTable::process(const PeakTableLimits &limits)
     const qint32 count = qint32(size());
     cmpeek *peaks = data();
 
-    // The cost of a table is known from its times alone: it is weighed before any work is done.
-    if (samplesToIntegrate(peaks, count, trace, limits.samples) < 0)
+    // The cost of a table is known from its times alone: it is weighed before any work is done. It needs no
+    // counting when even a peak over the whole trace, nested in every other peak, stays within the limits.
+    const bool samplesMayExceed = qint64(count) * trace->size() > limits.samples;
+    if (samplesMayExceed && samplesToIntegrate(peaks, count, trace, limits.samples) < 0)
         return false;
-    std::vector<double> starts(count), endTimes(count);
-    for (qint32 i = 0; i < count; ++i) {
-        starts[i] = peaks[i].startTime;
-        endTimes[i] = peaks[i].endTime;
-    }
-    NestingIndex nesting(starts, endTimes);
+    NestingIndex nesting(peaks, count);
     std::vector<qint32> inside;
-    qint64 pairs = 0;
-    for (qint32 j = 0; j < count; ++j) {
-        inside.clear();
-        if (!nesting.find(j, inside, limits.nestingPairs - pairs))
-            return false;
-        pairs += qint64(inside.size());
+    if (qint64(count) * (count - 1) > limits.nestingPairs) {
+        qint64 pairs = 0;
+        for (qint32 j = 0; j < count; ++j) {
+            inside.clear();
+            if (!nesting.find(j, inside, limits.nestingPairs - pairs))
+                return false;
+            pairs += qint64(inside.size());
+        }
     }
 
     // Chain baselines. A peak reached from several heads keeps the baseline of the last of them, so the heads are
@@ -260,18 +272,14 @@ bool CPeeksTable::process(const PeakTableLimits &limits)
 
     // Nested areas, in table order with the areas as they stand at each step. Each j subtracts its nested peaks in
     // ascending k, as a walk over the whole table would, so that the rounding stays the same.
-    std::vector<double> areas(count);
-    for (qint32 i = 0; i < count; ++i)
-        areas[i] = peaks[i].area;
     for (qint32 j = 0; j < count; ++j) {
         inside.clear();
         nesting.find(j, inside, limits.nestingPairs);
         std::sort(inside.begin(), inside.end());
-        double aj = areas[j];
+        double area = peaks[j].area;
         for (const qint32 k : inside)
-            aj = aj - areas[k];
-        areas[j] = aj;
-        peaks[j].area = aj;
+            area = area - peaks[k].area;
+        peaks[j].area = area;
     }
     return true;
 }
