@@ -64,8 +64,9 @@ std::vector<qint32> chainEnds(const cmpeek *peaks, qint32 count)
 
 // The peaks k that nest in a peak j (sj <= sk, ek <= ej, k != j), found without comparing every pair: sorted by
 // start, the peaks with sk >= sj form one suffix, and a tree of the least end over that order leads straight to those
-// with ek <= ej. Each one found costs O(log n), so a pass costs O((n + pairs) log n) whatever the times. Peaks with a
-// time that is not a number nest nowhere and hold nothing, as every comparison with such a time is false.
+// with ek <= ej. Each one found costs O(log n), so a pass costs O((n + pairs) log n) whatever the times, and the pairs
+// are counted in O(n log n) before any is listed. Peaks with a time that is not a number nest nowhere and hold
+// nothing, as every comparison with such a time is false.
 class NestingIndex
 {
 public:
@@ -112,17 +113,50 @@ public:
         }
     }
 
-    // Appends the peaks that nest in j to `inside`, in no particular order. Stops and answers false as soon as
-    // there are more than `cap`.
-    bool find(qint32 j, std::vector<qint32> &inside, qint64 cap)
+    // The pairs there are, counted without listing them; -1 as soon as they are more than `cap`. Peaks are taken
+    // by falling start, and each run of equal starts is entered into a tree of counts over the ends before its
+    // peaks ask how many of the ends entered so far are at most their own (one of which is their own).
+    qint64 countPairs(qint64 cap) const
+    {
+        std::vector<double> ends;
+        ends.reserve(byStart.size());
+        for (const Entry &entry : byStart)
+            ends.push_back(peaks[entry.second].endTime);
+        std::sort(ends.begin(), ends.end());
+        std::vector<qint32> counts(ends.size() + 1, 0); // a Fenwick tree over the ranks of the ends
+        qint64 pairs = 0;
+        for (size_t hi = byStart.size(); hi > 0;) {
+            size_t lo = hi - 1;
+            while (lo > 0 && byStart[lo - 1].first == byStart[lo].first)
+                --lo;
+            for (size_t i = lo; i < hi; ++i) {
+                const double end = peaks[byStart[i].second].endTime;
+                for (size_t r = size_t(std::lower_bound(ends.begin(), ends.end(), end) - ends.begin()) + 1;
+                     r <= ends.size(); r += r & (~r + 1))
+                    ++counts[r];
+            }
+            for (size_t i = lo; i < hi; ++i) {
+                const double end = peaks[byStart[i].second].endTime;
+                for (size_t r = size_t(std::upper_bound(ends.begin(), ends.end(), end) - ends.begin()); r > 0;
+                     r -= r & (~r + 1))
+                    pairs += counts[r];
+                if (--pairs > cap)
+                    return -1;
+            }
+            hi = lo;
+        }
+        return pairs;
+    }
+
+    // Appends the peaks that nest in j to `inside`, in no particular order.
+    void find(qint32 j, std::vector<qint32> &inside)
     {
         const double ej = peaks[j].endTime;
         if (suffixStart[size_t(j)] < 0)
-            return true;
+            return;
         const size_t first = size_t(suffixStart[size_t(j)]);
         if (!(secondLeastEnd[first] <= ej))
-            return true;
-        qint64 found = 0;
+            return;
         // The suffix [first, size) as whole subtrees, then down each subtree whose least end is at most ej.
         pending.clear();
         for (size_t lo = first + leaves, hi = byStart.size() + leaves; lo < hi; lo /= 2, hi /= 2) {
@@ -142,13 +176,9 @@ public:
                 continue;
             }
             const qint32 k = byStart[node - leaves].second;
-            if (k == j)
-                continue;
-            if (++found > cap)
-                return false;
-            inside.push_back(k);
+            if (k != j)
+                inside.push_back(k);
         }
-        return true;
     }
 
 private:
@@ -234,22 +264,14 @@ bool CPeeksTable::process(const PeakTableLimits &limits)
     const qint32 count = qint32(size());
     cmpeek *peaks = data();
 
-    // The cost of a table is known from its times alone: it is weighed before any work is done. It needs no
-    // counting when even a peak over the whole trace, nested in every other peak, stays within the limits.
+    // The cost of a table is known from its times alone: it is weighed before any work is done. Nothing needs
+    // counting when the limits would hold even if every peak spanned the whole trace and nested in every other.
     const bool samplesMayExceed = qint64(count) * trace->size() > limits.samples;
     if (samplesMayExceed && samplesToIntegrate(peaks, count, trace, limits.samples) < 0)
         return false;
     NestingIndex nesting(peaks, count);
-    std::vector<qint32> inside;
-    if (qint64(count) * (count - 1) > limits.nestingPairs) {
-        qint64 pairs = 0;
-        for (qint32 j = 0; j < count; ++j) {
-            inside.clear();
-            if (!nesting.find(j, inside, limits.nestingPairs - pairs))
-                return false;
-            pairs += qint64(inside.size());
-        }
-    }
+    if (qint64(count) * (count - 1) > limits.nestingPairs && nesting.countPairs(limits.nestingPairs) < 0)
+        return false;
 
     // Chain baselines. A peak reached from several heads keeps the baseline of the last of them, so the heads are
     // taken from the last one back and a walk stops at the first peak a later head has already set; this also ends
@@ -272,9 +294,10 @@ bool CPeeksTable::process(const PeakTableLimits &limits)
 
     // Nested areas, in table order with the areas as they stand at each step. Each j subtracts its nested peaks in
     // ascending k, as a walk over the whole table would, so that the rounding stays the same.
+    std::vector<qint32> inside;
     for (qint32 j = 0; j < count; ++j) {
         inside.clear();
-        nesting.find(j, inside, limits.nestingPairs);
+        nesting.find(j, inside);
         std::sort(inside.begin(), inside.end());
         double area = peaks[j].area;
         for (const qint32 k : inside)
