@@ -228,7 +228,7 @@ bool CPeeksTable::readTable(const QByteArray &bytes, const PeakTableLimits &limi
     // can't back gives the records it holds, and a negative one none.
     if (count > 0) {
         const qint64 room = qMax(0, bytes.size() - kHeaderSize) / kMinRecordSize + 1;
-        reserve(size_t(std::min<qint64>({count, room, limits.records})));
+        reserve(size_t(std::max<qint64>(0, std::min<qint64>({count, room, limits.records}))));
     }
     for (qint32 i = 0; i < count && !stream.atEnd(); ++i) {
         if (qint64(size()) >= limits.records) {
