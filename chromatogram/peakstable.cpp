@@ -78,9 +78,11 @@ public:
             if (!std::isnan(peaks[i].startTime) && !std::isnan(peaks[i].endTime))
                 byStart.emplace_back(peaks[i].startTime, i);
         }
-        // Only the set of peaks at or after a start matters, so how equal starts (0.0 and -0.0 among them) fall
-        // does not.
-        std::sort(byStart.begin(), byStart.end(), [](const Entry &a, const Entry &b) { return a.first < b.first; });
+        // Equal starts (0.0 and -0.0 among them) in table order, so that the peaks found come mostly in the order
+        // they are subtracted in.
+        std::sort(byStart.begin(), byStart.end(), [](const Entry &a, const Entry &b) {
+            return a.first < b.first || (a.first == b.first && a.second < b.second);
+        });
         while (leaves < byStart.size())
             leaves *= 2;
         // Padding leaves are never reached: only nodes wholly inside a suffix of real leaves are searched.
@@ -157,22 +159,28 @@ public:
         const size_t first = size_t(suffixStart[size_t(j)]);
         if (!(secondLeastEnd[first] <= ej))
             return;
-        // The suffix [first, size) as whole subtrees, then down each subtree whose least end is at most ej.
+        // The suffix [first, size) as whole subtrees, then down each subtree whose least end is at most ej. The
+        // subtrees are visited from left to right, so the peaks come in start order, which is mostly table order
+        // and cheap to sort.
         pending.clear();
+        size_t fromLeft[64];
+        size_t leftCount = 0;
         for (size_t lo = first + leaves, hi = byStart.size() + leaves; lo < hi; lo /= 2, hi /= 2) {
             if (lo & 1)
-                pending.push_back(lo++);
+                fromLeft[leftCount++] = lo++;
             if (hi & 1)
                 pending.push_back(--hi);
         }
+        while (leftCount > 0)
+            pending.push_back(fromLeft[--leftCount]);
         while (!pending.empty()) {
             const size_t node = pending.back();
             pending.pop_back();
             if (!(leastEnd[node] <= ej))
                 continue;
             if (node < leaves) {
-                pending.push_back(2 * node);
                 pending.push_back(2 * node + 1);
+                pending.push_back(2 * node);
                 continue;
             }
             const qint32 k = byStart[node - leaves].second;
