@@ -1,8 +1,10 @@
 // Time to load a realistic chromatogram (a two-hour run at 20 Hz, 400 peaks, some chained and some nested) with
-// CChmFile::load, against one plain read of the same file's bytes; and how the load grows with the sample count.
+// CChmFile::load, against one plain read of the same file's bytes; how the load grows with the sample count; and
+// what peak tables that are costly by their shape take to refuse, or to load when just within the budgets.
 #include "chmfile.h"
 #include "exampledatabase.h"
 #include "petrolmodel.h"
+#include "tablebuilder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -83,6 +85,104 @@ void printFit(QTextStream &out, const char *what, const std::vector<double> &cou
         worst = std::max(worst, std::abs(times[i] - (intercept + slope * counts[i])) / times[i]);
     out << what << intercept << " ms + " << slope * 1e6 << " ns per sample; points within " << worst * 100
         << " % of the line\n";
+}
+
+// A version 1 table of n lone peaks, peak i over the span that `span` gives it.
+QByteArray spansTable(int n, const std::function<void(int, double &, double &)> &span)
+{
+    QByteArray bytes = TableBuilder(1).setCount(n).bytes();
+    bytes.reserve(bytes.size() + 29 * n);
+    for (int i = 0; i < n; ++i) {
+        double start;
+        double end;
+        span(i, start, end);
+        bytes += TableRecord::peak(start, end).bytes(1);
+    }
+    return bytes;
+}
+
+void timeTable(QTextStream &out, const QString &what, const QByteArray &bytes, int samples)
+{
+    CLattice trace;
+    trace.resize(samples);
+    for (int i = 0; i < samples; ++i)
+        trace[i] = float(i % 97) * 0.25f;
+    bool loaded = false;
+    const Times times = timeIt(3, [&] {
+        CPeeksTable table;
+        table.trace = &trace;
+        loaded = table.readTable(bytes);
+    });
+    out << what.leftJustified(56) << qSetFieldWidth(10) << times.median() << qSetFieldWidth(0)
+        << (loaded ? "  loaded" : "  refused") << '\n';
+}
+
+void timeCostlyTables(QTextStream &out)
+{
+    out << "Tables costly by their shape: CPeeksTable::readTable, median of 3, ms\n";
+    for (int n : {10000, 20000, 50000, 100000}) {
+        const QByteArray identical = spansTable(n, [](int, double &s, double &e) {
+            s = 0;
+            e = 10;
+        });
+        timeTable(out, QStringLiteral("%1 identical peaks [0, 10]").arg(n), identical, 1000);
+    }
+    timeTable(out, "1,000,000 peaks [i mod 1000, + 1]",
+              spansTable(1000000,
+                         [](int i, double &s, double &e) {
+                             s = i % 1000;
+                             e = s + 1;
+                         }),
+              1000);
+    timeTable(out, "50,000 identical reversed peaks [10, 0]",
+              spansTable(50000,
+                         [](int, double &s, double &e) {
+                             s = 10;
+                             e = 0;
+                         }),
+              1000);
+    timeTable(out, "50,000 reversed peaks [i + 1, i]",
+              spansTable(50000,
+                         [](int i, double &s, double &e) {
+                             s = i + 1;
+                             e = i;
+                         }),
+              1000);
+    timeTable(out, "100,000 peaks over 1,000,000 samples each",
+              spansTable(100000,
+                         [](int i, double &s, double &e) {
+                             s = i;
+                             e = i + 999999;
+                         }),
+              1100000);
+    timeTable(out, "3,162 identical peaks (9,995,082 nesting pairs)",
+              spansTable(3162,
+                         [](int, double &s, double &e) {
+                             s = 0;
+                             e = 10;
+                         }),
+              1000);
+    timeTable(out, "4,000 peaks nested in a chain (7,998,000 pairs)",
+              spansTable(4000,
+                         [](int i, double &s, double &e) {
+                             s = i;
+                             e = 10000 - i;
+                         }),
+              10000);
+    timeTable(out, "1,000 peaks over 1,000,000 samples each (10^9 samples)",
+              spansTable(1000,
+                         [](int i, double &s, double &e) {
+                             s = i;
+                             e = i + 999999;
+                         }),
+              1001000);
+    timeTable(out, "1,000,000 peaks side by side",
+              spansTable(1000000,
+                         [](int i, double &s, double &e) {
+                             s = i;
+                             e = i + 0.5;
+                         }),
+              1000000);
 }
 
 } // namespace
@@ -195,5 +295,7 @@ int main(int argc, char **argv)
     out << '\n';
     printFit(out, "load medians:    ", counts, loadMedians);
     printFit(out, "process medians: ", counts, processMedians);
+    out << '\n';
+    timeCostlyTables(out);
     return sink > 0 ? 0 : 1;
 }

@@ -97,8 +97,7 @@ bool CChmFile::readPeaks(quint32 limit)
     CompoundStream stream(storage, kTableStreamName.toLocal8Bit());
     if (stream.fail())
         return false;
-    peaks.readTable(readWhole(stream, limit));
-    return true;
+    return peaks.readTable(readWhole(stream, limit));
 }
 
 bool CChmFile::readPassport(quint32 limit)

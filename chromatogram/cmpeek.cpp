@@ -36,6 +36,26 @@ inline qint32 toIndex(double q, qint32 nan)
     return qint32(q);
 }
 
+// The samples k1..k2 of the trace that lie between the times s and e; none when k2 < k1.
+struct SampleRange
+{
+    qint32 first;
+    qint32 last;
+};
+
+inline SampleRange samplesBetween(double s, double e, const CLattice *trace)
+{
+    const double t0 = trace->start;
+    const double dt = trace->step;
+    qint32 k1 = toIndex(std::ceil((s - t0) / dt), std::numeric_limits<qint32>::max());
+    if (k1 < 0)
+        k1 = 0;
+    qint32 k2 = toIndex(std::floor((e - t0) / dt), std::numeric_limits<qint32>::min());
+    if (k2 > trace->size() - 1)
+        k2 = trace->size() - 1;
+    return {k1, k2};
+}
+
 // The fields of a QDataStream under the names of ByteReader, so that one record parser serves both.
 struct DataStreamFields
 {
@@ -211,21 +231,22 @@ void cmpeek::setBaseline(double t1, double t2, const CLattice *trace)
     baselineEnd = y1 + (y2 - y1) * (endTime - t1) / (t2 - t1);
 }
 
+qint64 cmpeek::samplesInside(const CLattice *trace) const
+{
+    const SampleRange inside = samplesBetween(startTime, endTime, trace);
+    return inside.last < inside.first ? 0 : qint64(inside.last) - inside.first + 1;
+}
+
 void cmpeek::integrate(const CLattice *trace)
 {
     const double s = startTime;
     const double e = endTime;
     const double t0 = trace->start;
     const double dt = trace->step;
-    const qint32 n = trace->size();
     const float *y = trace->constData();
-
-    qint32 k1 = toIndex(std::ceil((s - t0) / dt), std::numeric_limits<qint32>::max());
-    if (k1 < 0)
-        k1 = 0;
-    qint32 k2 = toIndex(std::floor((e - t0) / dt), std::numeric_limits<qint32>::min());
-    if (k2 > n - 1)
-        k2 = n - 1;
+    const SampleRange inside = samplesBetween(s, e, trace);
+    const qint32 k1 = inside.first;
+    const qint32 k2 = inside.last;
 
     const double ys = level(trace, s);
     const double ye = level(trace, e);

@@ -54,11 +54,53 @@ void referenceChainBaselines(CPeeksTable &table)
     }
 }
 
+// Nesting pairs and samples integrated, counted the plain way.
+struct Cost
+{
+    qint64 pairs = 0;
+    qint64 samples = 0;
+};
+
+Cost plainCost(const CPeeksTable &table)
+{
+    Cost cost;
+    for (size_t j = 0; j < table.size(); ++j) {
+        cost.samples += table[j].samplesInside(table.trace);
+        for (size_t k = 0; k < table.size(); ++k) {
+            if (k != j && table[j].startTime <= table[k].startTime && table[j].endTime >= table[k].endTime)
+                ++cost.pairs;
+        }
+    }
+    return cost;
+}
+
+// The nested areas the plain way: every peak integrated afresh, then each j in table order takes off the current
+// area of every other peak inside it.
+void checkNestedAreas(const CPeeksTable &table)
+{
+    CPeeksTable plain = table;
+    for (cmpeek &peak : plain)
+        peak.integrate(table.trace);
+    for (size_t j = 0; j < plain.size(); ++j) {
+        for (size_t k = 0; k < plain.size(); ++k) {
+            if (k != j && plain[j].startTime <= plain[k].startTime && plain[j].endTime >= plain[k].endTime)
+                plain[j].area = plain[j].area - plain[k].area;
+        }
+        check(sameBits(plain[j].area, table[j].area));
+    }
+}
+
+// Small tables are compared with the plain walks, which cost n^2.
+const size_t kPlainCheckPeaks = 400;
+
 void run(const QByteArray &bytes, const CLattice &trace)
 {
     CPeeksTable table;
     table.trace = &trace;
-    table.readTable(bytes);
+    if (!table.readTable(bytes)) {
+        check(table.empty());
+        return;
+    }
 
     const int n = int(table.size());
     check(size_t(n) <= size_t(bytes.size()) / 29 + 1);
@@ -83,6 +125,18 @@ void run(const QByteArray &bytes, const CLattice &trace)
         check(sameBits(table[i].baselineStart, reference[i].baselineStart));
         check(sameBits(table[i].baselineEnd, reference[i].baselineEnd));
     }
+
+    if (table.size() > kPlainCheckPeaks)
+        return;
+    checkNestedAreas(table);
+    // Tight limits: refused exactly when the table goes beyond one of them.
+    const PeakTableLimits tight{20, 30, 60};
+    const Cost cost = plainCost(table);
+    const bool within = n <= tight.records && cost.pairs <= tight.nestingPairs && cost.samples <= tight.samples;
+    CPeeksTable limited;
+    limited.trace = &trace;
+    check(limited.readTable(bytes, tight) == within);
+    check(limited.size() == (within ? table.size() : 0));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "bytereader.h"
+#include "chmfile.h"
+#include "chromatogrambuilder.h"
 #include "lattice.h"
 #include "peakstable.h"
 #include "shorttext.h"
 #include "tablebuilder.h"
 
 #include <QDataStream>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -40,6 +43,15 @@ private slots:
     void linkLoopsEnd();
     void nestedAreas_data();
     void nestedAreas();
+    void nestedAreasAsThePlainWalk_data();
+    void nestedAreasAsThePlainWalk();
+    void limits_data();
+    void limits();
+    void defaultLimits_data();
+    void defaultLimits();
+    void refusedProcessTouchesNothing();
+    void refusalFailsTheLoad_data();
+    void refusalFailsTheLoad();
     void withoutTrace();
     void readersAgree_data();
     void readersAgree();
@@ -80,9 +92,52 @@ QString text(double value)
     QVERIFY2(same(actual, expected),                                                                                   \
              qPrintable(QStringLiteral(#actual ": %1, expected %2").arg(text(actual), text(expected))))
 
+// Lone peaks [start, end] from (start, end) pairs, in a version 1 table.
+QByteArray spansTable(const QVector<double> &spans)
+{
+    TableBuilder builder(1);
+    for (int i = 0; i + 1 < spans.size(); i += 2)
+        builder.addPeak(spans.at(i), spans.at(i + 1));
+    return builder.bytes();
+}
+
+// The nested areas the plain way, for small tables: every peak integrated afresh, then for each j in table order
+// every other peak k compared with it and, when inside, its area as it stands subtracted.
+std::vector<double> plainNestedAreas(const CPeeksTable &table)
+{
+    CPeeksTable peaks = table;
+    for (cmpeek &peak : peaks)
+        peak.integrate(table.trace);
+    const size_t n = peaks.size();
+    for (size_t j = 0; j < n; ++j) {
+        for (size_t k = 0; k < n; ++k) {
+            if (k != j && peaks[j].startTime <= peaks[k].startTime && peaks[j].endTime >= peaks[k].endTime)
+                peaks[j].area = peaks[j].area - peaks[k].area;
+        }
+    }
+    std::vector<double> areas;
+    for (const cmpeek &peak : peaks)
+        areas.push_back(peak.area);
+    return areas;
+}
+
+// Every area bit for bit as the plain walk gives it (-0.0 is not 0.0 here).
+#define VERIFY_PLAIN_AREAS(table)                                                                                      \
+    do {                                                                                                               \
+        const std::vector<double> expected = plainNestedAreas(table);                                                  \
+        for (size_t i = 0; i < expected.size(); ++i) {                                                                 \
+            QVERIFY2(                                                                                                  \
+                std::memcmp(&table[i].area, &expected[i], sizeof(double)) == 0,                                        \
+                qPrintable(                                                                                            \
+                    QStringLiteral("peak %1: %2, expected %3").arg(i).arg(text(table[i].area), text(expected[i]))));   \
+        }                                                                                                              \
+    } while (false)
+
 const QVector<float> kHump{0, 1, 3, 2, 0};        // samples at t = 0..4
 const QVector<float> kHumpLong{0, 1, 3, 2, 0, 0}; // samples at t = 0..5
 const QVector<float> kSpike{0, 0, 4, 0, 0};       // one spike at t = 2
+// Ten samples that are no binary fractions, of very different sizes: sums taken in another order round otherwise.
+const QVector<float> kRagged{0.3f, 1.7f, 2.9f, 731.1f, 4.3f, 0.013f, 1.9f, 55.6f, 0.35f, 0.15f};
 
 } // namespace
 
@@ -618,6 +673,218 @@ void TestPeaksTable::nestedAreas()
     QCOMPARE(int(table.size()), areas.size());
     for (int i = 0; i < areas.size(); ++i)
         COMPARE_EXACT(table[i].area, areas.at(i));
+}
+
+void TestPeaksTable::nestedAreasAsThePlainWalk_data()
+{
+    QTest::addColumn<QVector<double>>("spans"); // start, end for each peak
+
+    const double nan = qQNaN();
+    const double inf = qInf();
+    auto repeated = [](int n, double start, double end) {
+        QVector<double> spans;
+        for (int i = 0; i < n; ++i)
+            spans << start << end;
+        return spans;
+    };
+    QVector<double> modStarts;
+    for (int i = 0; i < 14; ++i)
+        modStarts << i % 4 << i % 4 + 1;
+    QVector<double> staggeredReversed;
+    for (int i = 0; i < 6; ++i)
+        staggeredReversed << i + 1.5 << i + 0.5;
+    QVector<double> widestFirst;
+    QVector<double> innermostFirst;
+    for (int i = 0; i < 5; ++i) {
+        widestFirst << i << 9 - i;
+        innermostFirst << 4 - i << 5 + i;
+    }
+
+    QTest::newRow("identical peaks") << repeated(6, 1, 8);
+    QTest::newRow("identical reversed peaks") << repeated(5, 6, 3);
+    QTest::newRow("reversed peaks one after another") << staggeredReversed;
+    QTest::newRow("reversed peaks inside and around others") << QVector<double>{0, 9, 6, 3, 2, 7, 7, 2, 6, 3, 3, 6};
+    QTest::newRow("starts i mod 4") << modStarts;
+    QTest::newRow("nesting chain, widest first") << widestFirst;
+    QTest::newRow("nesting chain, innermost first") << innermostFirst;
+    QTest::newRow("equal starts, different ends") << QVector<double>{1, 3, 1, 5, 1, 4, 1, 5, 1, 3};
+    QTest::newRow("equal ends, different starts") << QVector<double>{2, 6, 1, 6, 3, 6, 1, 6};
+    QTest::newRow("zero and negative zero are one time") << QVector<double>{-0.0, 5, 0.0, 5, 0.0, 3, -0.0, 3};
+    QTest::newRow("infinite times") << QVector<double>{-inf, inf,  1, 2, inf, inf, -inf,
+                                                       -inf, -inf, 4, 3, inf, inf, -inf};
+    QTest::newRow("times that are no number")
+        << QVector<double>{nan, 9, 0, 9, 0, nan, nan, nan, 2, 4, 0, 9, -inf, nan, nan, inf};
+}
+
+// However the candidates are found, each j must subtract exactly the peaks inside it, in table order.
+void TestPeaksTable::nestedAreasAsThePlainWalk()
+{
+    QFETCH(QVector<double>, spans);
+    const CLattice trace = lattice(kRagged, 0.1, 0.7);
+    const CPeeksTable table = parse(spansTable(spans), &trace);
+    QCOMPARE(int(table.size()), spans.size() / 2);
+    VERIFY_PLAIN_AREAS(table);
+}
+
+void TestPeaksTable::limits_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<qint64>("records");
+    QTest::addColumn<qint64>("pairs");
+    QTest::addColumn<qint64>("samples");
+    QTest::addColumn<int>("expected"); // peaks loaded, -1 for a table refused
+
+    const qint64 many = 1000000;
+    const double nan = qQNaN();
+    const double inf = qInf();
+    TableBuilder three(1);
+    three.addPeak(0.5, 1.5).addPeak(2.5, 3.5).addPeak(4.5, 5.5);
+    TableBuilder four(three);
+    four.addPeak(6.5, 7.5);
+    auto row = [&](const char *name, const QByteArray &table, qint64 records, qint64 pairs, qint64 samples,
+                   int expected) { QTest::newRow(name) << table << records << pairs << samples << expected; };
+
+    row("records: as many as allowed", three.bytes(), 3, many, many, 3);
+    row("records: one more than allowed", four.bytes(), 3, many, many, -1);
+    row("records: a count the stream cannot back", TableBuilder(three).setCount(100).bytes(), 3, many, many, 3);
+    row("records: those past the count are not read", TableBuilder(four).setCount(3).bytes(), 3, many, many, 3);
+
+    // n identical peaks nest pairwise: n (n - 1) pairs.
+    const QByteArray identical = spansTable({1, 8, 1, 8, 1, 8});
+    row("pairs: identical peaks at the budget", identical, many, 6, many, 3);
+    row("pairs: identical peaks one over", identical, many, 5, many, -1);
+    row("pairs: a peak is not inside itself", spansTable({1, 8}), many, 0, many, 1);
+    // [0, 9] holds the others; the two reversed [6, 3] hold each other: 2 + 2 pairs.
+    const QByteArray reversed = spansTable({0, 9, 6, 3, 6, 3});
+    row("pairs: reversed peaks at the budget", reversed, many, 4, many, 3);
+    row("pairs: reversed peaks one over", reversed, many, 3, many, -1);
+    row("pairs: times that are no number pair with nothing", spansTable({nan, 9, 0, nan, 0, 9, nan, nan}), many, 0,
+        many, 4);
+    const QByteArray zeros = spansTable({-0.0, 5, 0.0, 5});
+    row("pairs: zero and negative zero, at the budget", zeros, many, 2, many, 2);
+    row("pairs: zero and negative zero, one over", zeros, many, 1, many, -1);
+    // [-inf, inf] holds the other two; [inf, inf] reads no sample.
+    const QByteArray infinite = spansTable({-inf, inf, 1, 2, inf, inf});
+    row("pairs: infinite times, at the budget", infinite, many, 2, many, 3);
+    row("pairs: infinite times, one over", infinite, many, 1, many, -1);
+
+    // On the ten samples at t = 0..9: [0, 9] reads all ten, [2.5, 4] the samples 3 and 4.
+    const QByteArray samples = spansTable({0, 9, 2.5, 4});
+    row("samples: at the budget", samples, many, many, 12, 2);
+    row("samples: one over", samples, many, many, 11, -1);
+    row("samples: a peak between two samples reads none", spansTable({2.25, 2.75}), many, many, 0, 1);
+    row("samples: a peak past the trace reads the samples there are", spansTable({5, 1e9}), many, many, 5, 1);
+    row("samples: a peak past the trace, one over", spansTable({5, 1e9}), many, many, 4, -1);
+}
+
+void TestPeaksTable::limits()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(qint64, records);
+    QFETCH(qint64, pairs);
+    QFETCH(qint64, samples);
+    QFETCH(int, expected);
+
+    const CLattice trace = lattice(kRagged);
+    PeakTableLimits limits;
+    limits.records = records;
+    limits.nestingPairs = pairs;
+    limits.samples = samples;
+    CPeeksTable peaks;
+    peaks.trace = &trace;
+    const bool loaded = peaks.readTable(table, limits);
+    QCOMPARE(loaded, expected >= 0);
+    QCOMPARE(int(peaks.size()), qMax(expected, 0));
+    VERIFY_PLAIN_AREAS(peaks);
+}
+
+void TestPeaksTable::defaultLimits_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("loads");
+
+    // 3162 identical peaks nest in 3162 * 3161 = 9,995,082 pairs, 3163 in 10,001,406: the budget is 10,000,000.
+    const QByteArray record = TableRecord::peak(0, 10).bytes(1);
+    auto identical = [&](int n) { return TableBuilder(1).setCount(n).bytes() + record.repeated(n); };
+    QTest::newRow("identical peaks just under the nesting budget") << identical(3162) << 100 << true;
+    QTest::newRow("identical peaks just over the nesting budget") << identical(3163) << 100 << false;
+
+    // 1001 peaks that do not nest, each over a million samples: 1,001,000,000 samples, over 1,000,000,000.
+    TableBuilder wide(1);
+    for (int i = 0; i < 1001; ++i)
+        wide.addPeak(i, i + 999999);
+    QTest::newRow("peaks beyond the budget of samples") << wide.bytes() << 1001000 << false;
+
+    // 1,000,001 records, one more than the budget of records.
+    const QByteArray small = TableRecord::peak(0.25, 0.5).bytes(1);
+    QTest::newRow("one record more than the budget")
+        << TableBuilder(1).setCount(1000001).bytes() + small.repeated(1000001) << 10 << false;
+}
+
+void TestPeaksTable::defaultLimits()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(int, samples);
+    QFETCH(bool, loads);
+
+    CLattice trace = lattice({}, 0.0, 1.0);
+    trace.fill(1.5f, samples);
+    trace[samples / 2] = 4.0f;
+    CPeeksTable peaks;
+    peaks.trace = &trace;
+    QCOMPARE(peaks.readTable(table), loads);
+    if (!loads) {
+        QVERIFY(peaks.empty());
+        return;
+    }
+    QCOMPARE(peaks.size(), size_t(3162));
+    VERIFY_PLAIN_AREAS(peaks);
+}
+
+// A refusal is decided before any work, so the table stays as it was.
+void TestPeaksTable::refusedProcessTouchesNothing()
+{
+    const CLattice trace = lattice(kSpike);
+    CPeeksTable table = parse(spansTable({0, 4, 1, 3, 1.5, 2.5}), &trace);
+    QCOMPARE(table[0].area, -1.0);
+    table[0].area = 7;
+    table[1].baselineStart = 9;
+    PeakTableLimits limits;
+    limits.nestingPairs = 2;
+    QVERIFY(!table.process(limits));
+    QCOMPARE(table.size(), size_t(3));
+    QCOMPARE(table[0].area, 7.0);
+    QCOMPARE(table[1].baselineStart, 9.0);
+    QCOMPARE(table[2].area, 1.0);
+    limits.nestingPairs = 3;
+    QVERIFY(table.process(limits));
+    QCOMPARE(table[0].area, -1.0);
+}
+
+void TestPeaksTable::refusalFailsTheLoad_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<bool>("loads");
+
+    const QByteArray record = TableRecord::peak(1, 3).bytes(1);
+    QTest::newRow("peaks within the budgets") << TableBuilder(1).setCount(3).bytes() + record.repeated(3) << true;
+    QTest::newRow("peaks beyond the nesting budget")
+        << TableBuilder(1).setCount(3163).bytes() + record.repeated(3163) << false;
+}
+
+// A table refused as damaged makes the whole chromatogram unreadable, like a missing stream.
+void TestPeaksTable::refusalFailsTheLoad()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("peaks.stg"));
+    QVERIFY(ChromatogramBuilder().setSamples(kSpike).setTable(table).setPassport(QByteArray(4, '\0')).save(path));
+    CChmFile file;
+    QCOMPARE(file.load(path), loads);
+    QCOMPARE(file.peaks.size(), size_t(loads ? 3 : 0));
 }
 
 void TestPeaksTable::withoutTrace()
