@@ -79,25 +79,19 @@ void CompoundFileImpl::load()
     fat.blockSize = sectorSize;
     miniFat.blockSize = header.miniSectorSize();
 
-    const quint32 fatLength = fatBytes();
+    // Entries past the sectors that start in the file lead only to bytes the file does not hold: the FAT is read
+    // as far as those sectors need it, not as far as the header claims.
+    const quint32 limit = sectorsInFile();
+    const quint32 fatLength = quint32(std::min(quint64(header.fatSectorCount) * sectorSize, tableBytes(limit)));
     readTable(fatSectorList(fatLength), fatLength, fat);
 
     // Chains of distinct sectors cannot be longer than the file has sectors, and the tables read whole at open are
     // held to the size of the largest stream.
-    const quint32 limit = sectorsInFile();
     const quint32 heldSectors =
         quint32(std::min<quint64>(limit, (quint64(CompoundFile::maxHeldSize) + sectorSize - 1) / sectorSize));
     auto heldLength = [sectorSize](const std::vector<quint32> &chain) {
         return quint32(std::min<quint64>(chain.size() * quint64(sectorSize), CompoundFile::maxHeldSize));
     };
-    const std::vector<quint32> miniFatSectors = fat.follow(header.firstMiniFatSector, heldSectors);
-    if (miniFatSectors.empty()) {
-        // Not the previous file's table: a reopened file may have changed on disk.
-        miniFat.clear();
-    } else {
-        readTable(miniFatSectors, heldLength(miniFatSectors), miniFat);
-    }
-
     const std::vector<quint32> directorySectors = fat.follow(header.firstDirectorySector, heldSectors);
     readDirectory(directorySectors, heldLength(directorySectors));
 
@@ -107,6 +101,16 @@ void CompoundFileImpl::load()
         miniStreamChain = fat.follow(root->startSector, limit);
     else
         miniStreamChain.clear();
+
+    const std::vector<quint32> miniFatSectors = fat.follow(header.firstMiniFatSector, heldSectors);
+    if (miniFatSectors.empty()) {
+        // Not the previous file's table: a reopened file may have changed on disk.
+        miniFat.clear();
+    } else {
+        // As for the FAT: no further than the mini sectors of the mini stream need it.
+        const quint64 needed = tableBytes(miniSectorsInStream());
+        readTable(miniFatSectors, quint32(std::min<quint64>(heldLength(miniFatSectors), needed)), miniFat);
+    }
 
     result = 0;
     opened = true;
@@ -244,10 +248,10 @@ quint32 CompoundFileImpl::readBytes(quint64 offset, char *data, quint32 length)
     return got;
 }
 
-std::vector<quint32> CompoundFileImpl::fatSectorList(quint32 fatBytes)
+std::vector<quint32> CompoundFileImpl::fatSectorList(quint32 fatLength)
 {
     const quint32 sectorSize = header.sectorSize();
-    const quint32 count = quint32((quint64(fatBytes) + sectorSize - 1) / sectorSize);
+    const quint32 count = quint32((quint64(fatLength) + sectorSize - 1) / sectorSize);
     const quint32 headerSlots = CompoundHeader::difatSlots;
     std::vector<quint32> list(count, 0);
     std::copy_n(header.difat, std::min(count, headerSlots), list.begin());
@@ -273,12 +277,9 @@ std::vector<quint32> CompoundFileImpl::fatSectorList(quint32 fatBytes)
     return list;
 }
 
-quint32 CompoundFileImpl::fatBytes() const
+quint64 CompoundFileImpl::tableBytes(quint32 units)
 {
-    // Entries past the sectors that start in the file lead only to bytes the file does not hold: the FAT is read
-    // as far as those sectors need it (in whole pages), not as far as the header claims.
-    const quint64 needed = (quint64(sectorsInFile()) * 4 + kTablePage - 1) / kTablePage * kTablePage;
-    return quint32(std::min(quint64(header.fatSectorCount) * header.sectorSize(), needed));
+    return (quint64(units) * 4 + kTablePage - 1) / kTablePage * kTablePage;
 }
 
 void CompoundFileImpl::readTable(const std::vector<quint32> &sectors, quint32 length, CompoundAllocTable &table)

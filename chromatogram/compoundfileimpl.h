@@ -64,10 +64,10 @@ public:
 private:
     quint32 readSectorList(const quint32 *list, std::size_t count, char *buffer, quint32 maxlen);
     quint32 readMiniSectorList(const quint32 *list, std::size_t count, char *buffer, quint32 maxlen);
-    // The FAT's sectors, as many as the sectors in the file need (see fatBytes).
-    std::vector<quint32> fatSectorList(quint32 fatBytes);
-    // Bytes of the FAT worth reading: those that describe the sectors in the file.
-    quint32 fatBytes() const;
+    // The sectors that hold the first fatLength bytes of the FAT.
+    std::vector<quint32> fatSectorList(quint32 fatLength);
+    // Bytes of an allocation table that describe units 0 to units - 1, in whole pages.
+    static quint64 tableBytes(quint32 units);
     // Fills table with the first length bytes of the listed sectors.
     void readTable(const std::vector<quint32> &sectors, quint32 length, CompoundAllocTable &table);
     // Loads the directory from the first length bytes of the listed sectors, a piece at a time.

@@ -156,8 +156,8 @@ private slots:
     void surplusDifatSectors();
     void suppliedBytes_data();
     void suppliedBytes();
-    void claimedFatIsBounded_data();
-    void claimedFatIsBounded();
+    void tablesBoundedByTheFile_data();
+    void tablesBoundedByTheFile();
     void readCostsWhatIsAsked_data();
     void readCostsWhatIsAsked();
     void reopen();
@@ -1135,7 +1135,7 @@ void TestCompoundFile::suppliedBytes()
     QCOMPARE(data, (written + zeros(512)).left(int(supplied)));
 }
 
-void TestCompoundFile::claimedFatIsBounded_data()
+void TestCompoundFile::tablesBoundedByTheFile_data()
 {
     QTest::addColumn<int>("sectorShift");
     QTest::addColumn<qint64>("fileSize");
@@ -1143,15 +1143,18 @@ void TestCompoundFile::claimedFatIsBounded_data()
     QTest::newRow("512-byte sectors, 0.5 GiB") << 9 << (qint64(512) << 20);
     QTest::newRow("512-byte sectors, 3.9 GiB") << 9 << (qint64(3994) << 20);
     QTest::newRow("4096-byte sectors, 3.9 GiB") << 12 << (qint64(3994) << 20);
+    // A mini FAT sector of 16384 entries for a mini stream of 1024 mini sectors.
+    QTest::newRow("64 KiB sectors, 64 MiB") << 16 << (qint64(64) << 20);
 }
 
-void TestCompoundFile::claimedFatIsBounded()
+void TestCompoundFile::tablesBoundedByTheFile()
 {
     QFETCH(int, sectorShift);
     QFETCH(qint64, fileSize);
 
     // A sparse file whose header claims a FAT of nearly as many sectors as the file has, listed by a DIFAT chain
-    // that starts in the file's zero tail: the FAT is read only as far as the sectors in the file need it.
+    // that starts in the file's zero tail: the FAT is read only as far as the sectors in the file need it, and the
+    // mini FAT as far as the mini stream needs it.
     const CompoundWriter writer = chromatogramWriter(sectorShift);
     CompoundImage image = writer.build();
     const quint32 sectors = quint32((fileSize - 1) / image.sectorSize);
@@ -1167,6 +1170,8 @@ void TestCompoundFile::claimedFatIsBounded()
     QCOMPARE(file.impl->header.fatSectorCount, sectors - 1);
     QVERIFY(file.impl->fat.count() >= sectors);
     QVERIFY(file.impl->fat.count() <= sectors + 1024);
+    QVERIFY(file.impl->miniFat.count() >= file.impl->miniSectorsInStream());
+    QVERIFY(file.impl->miniFat.count() <= file.impl->miniSectorsInStream() + 1024);
     const Streams streams = streamsOf(writer);
     for (auto it = streams.cbegin(); it != streams.cend(); ++it)
         QCOMPARE(readStream(file, it.key(), quint32(it.value().size())), it.value());
