@@ -96,6 +96,31 @@ ChromatogramBuilder sectoredChromatogram()
     return builder;
 }
 
+const QVector<float> kFirstSamples{1.5f, 2.5f, 3.5f};
+
+// A chromatogram in 1 MiB sectors (sector 0 the FAT, 1 the directory, 2 the mini FAT, 3 the mini stream) whose
+// stream (the signal or the table, starting with kFirstSamples or an empty table) claims size bytes in a chain of
+// sectors from sector 4, saved as a sparse file of at least fileSize bytes.
+bool saveLargeStream(const QString &fileName, const QString &stream, quint32 size, quint32 sectors, qint64 fileSize)
+{
+    // Only the stream tested lies in sectors, so that its chain can run on to the end of the file.
+    ChromatogramBuilder builder;
+    builder.setSectorShift(20).setTimes(0.0f, 0.5f).setPassport(passportWithSample(QStringLiteral("big")));
+    if (stream == QLatin1String("Raw_data"))
+        builder.setRawData(ChromatogramBuilder::floatBytes(kFirstSamples) + QByteArray(4096, '\0'))
+            .setTable(TableBuilder().bytes());
+    else
+        builder.setSamples(kFirstSamples).setTable(TableBuilder().bytes() + QByteArray(4096, '\0'));
+    CompoundImage image = builder.build();
+    const quint32 start = image.startSector(stream);
+    if (start != 4)
+        return false;
+    image.setEntryField(image.entryIndex(stream), CompoundImage::Size, size);
+    image.chainSectors(start, sectors);
+    const qint64 needed = (qint64(start) + sectors + 1) * image.sectorSize;
+    return image.saveSparse(fileName, qMax(fileSize, needed));
+}
+
 // The first 64 samples and the last one of a trace, enough to tell two apart.
 QVector<float> traceSketch(const CLattice &trace)
 {
@@ -356,7 +381,6 @@ void TestChmFile::streamsBeyondLimit_data()
     QTest::addColumn<bool>("loads");
 
     const quint32 limit = quint32(1) << 28;
-    // 1 MiB sectors: sector 0 the FAT, 1 the directory, 2 the mini FAT, 3 the mini stream, 4 the stream tested.
     QTest::newRow("signal claims 0xFFFFFFF0 bytes in a 3 GiB file")
         << "Raw_data" << 0xFFFFFFF0u << 1u << (qint64(3) << 30) << false;
     QTest::newRow("table of 2 GiB, all of it in the file")
@@ -374,30 +398,14 @@ void TestChmFile::streamsBeyondLimit()
     QFETCH(qint64, fileSize);
     QFETCH(bool, loads);
 
-    // Only the stream tested lies in sectors, so that its chain can run on to the end of the file.
-    const QVector<float> first{1.5f, 2.5f, 3.5f};
-    ChromatogramBuilder builder;
-    builder.setSectorShift(20).setTimes(0.0f, 0.5f).setPassport(passportWithSample(QStringLiteral("big")));
-    if (stream == QLatin1String("Raw_data"))
-        builder.setRawData(ChromatogramBuilder::floatBytes(first) + QByteArray(4096, '\0'))
-            .setTable(TableBuilder().bytes());
-    else
-        builder.setSamples(first).setTable(TableBuilder().bytes() + QByteArray(4096, '\0'));
-    CompoundImage image = builder.build();
-    const quint32 start = image.startSector(stream);
-    QCOMPARE(start, 4u);
-    image.setEntryField(image.entryIndex(stream), CompoundImage::Size, size);
-    image.chainSectors(start, sectors);
-    const qint64 needed = (qint64(start) + sectors + 1) * image.sectorSize;
-    QVERIFY(image.saveSparse(path("limit.stg"), qMax(fileSize, needed)));
-
+    QVERIFY(saveLargeStream(path("limit.stg"), stream, size, sectors, fileSize));
     CChmFile file;
     QCOMPARE(file.load(path("limit.stg")), loads);
     if (stream == QLatin1String("Raw_data")) {
         // Nothing is allocated for a signal that is refused; one at the limit is read whole.
         QCOMPARE(file.trace.size(), loads ? int(size / 4) : 0);
         if (loads) {
-            QCOMPARE(file.trace.mid(0, 4), first + QVector<float>{0.0f});
+            QCOMPARE(file.trace.mid(0, 4), kFirstSamples + QVector<float>{0.0f});
             QCOMPARE(file.trace.last(), 0.0f);
         }
     } else {
@@ -408,15 +416,9 @@ void TestChmFile::streamsBeyondLimit()
 void TestChmFile::allocationFailureFailsLoad()
 {
 #if defined(Q_OS_LINUX) && !defined(CORVALE_ADDRESS_SANITIZER)
-    // A signal at the limit, loaded by a child process whose address space has too little room for it: the
-    // allocation fails, and the load must answer false rather than end the process.
-    ChromatogramBuilder builder;
-    builder.setSectorShift(20).setRawData(QByteArray(4096, '\1')).setTable(TableBuilder().bytes());
-    CompoundImage image = builder.build();
-    const quint32 start = image.startSector(QStringLiteral("Raw_data"));
-    image.setEntryField(image.entryIndex(QStringLiteral("Raw_data")), CompoundImage::Size, quint32(1) << 28);
-    image.chainSectors(start, 256);
-    QVERIFY(image.saveSparse(path("roomless.stg"), (qint64(start) + 257) * image.sectorSize));
+    // The signal at the limit that streamsBeyondLimit loads, now loaded by a child process whose address space has
+    // too little room for it: the allocation fails, and the load must answer false rather than end the process.
+    QVERIFY(saveLargeStream(path("roomless.stg"), QStringLiteral("Raw_data"), quint32(1) << 28, 256, 0));
 
     QFile status(QStringLiteral("/proc/self/status"));
     QVERIFY(status.open(QIODevice::ReadOnly));
@@ -448,9 +450,6 @@ void TestChmFile::allocationFailureFailsLoad()
     QCOMPARE(::waitpid(child, &result, 0), child);
     QVERIFY2(WIFEXITED(result), "the load ended the process");
     QCOMPARE(WEXITSTATUS(result), 0);
-    // With room enough the same file loads.
-    CChmFile control;
-    QVERIFY(control.load(path("roomless.stg")));
 #else
     QSKIP("needs a process whose address space can be limited");
 #endif
