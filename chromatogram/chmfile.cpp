@@ -2,34 +2,35 @@
 
 #include "compoundfile.h"
 
-#include <QFileInfo>
 #include <QtEndian>
 
-#include <algorithm>
+#include <new>
 
 const QString kTableStreamName = QStringLiteral("Table");
 const QString kPassportStreamName = QStringLiteral("Passport");
 
 namespace {
 
-// Streams are read in pieces so that a size claimed by a damaged directory costs no more memory than the
-// bytes the file really supplies.
-const quint32 kReadPiece = 1 << 16;
-
-QByteArray readWhole(CompoundStream &stream, quint32 limit)
+// Every byte of the stream, in the reader's bounds, comes from the file: a stream the file lacks part of is
+// damage, and zeros in its place would pass for data. Asked before anything is allocated for the stream.
+bool isWhole(const CompoundStream &stream)
 {
-    QByteArray bytes;
-    const quint32 wanted = std::min(stream.size(), limit);
-    while (quint32(bytes.size()) < wanted) {
-        const quint32 piece = std::min(kReadPiece, wanted - quint32(bytes.size()));
-        const int before = bytes.size();
-        bytes.resize(before + int(piece));
-        const quint32 got = stream.read(bytes.data() + before, piece);
-        bytes.resize(before + int(got));
-        if (got < piece)
-            break;
-    }
-    return bytes;
+    return stream.size() <= CompoundFile::maxHeldSize && stream.supplied() == stream.size();
+}
+
+// Reads length bytes from the current position; false when they did not all come from the file (a read that
+// failed on the way leaves zeros).
+bool readExactly(CompoundStream &stream, char *data, quint32 length)
+{
+    return stream.read(data, length) == length && stream.supplied() == stream.size();
+}
+
+bool readWhole(CompoundStream &stream, QByteArray &bytes)
+{
+    if (!isWhole(stream))
+        return false;
+    bytes.resize(int(stream.size()));
+    return readExactly(stream, bytes.data(), stream.size());
 }
 
 } // namespace
@@ -42,33 +43,33 @@ CChmFile::~CChmFile() = default;
 
 bool CChmFile::load(const QString &path)
 {
-    const QByteArray name = path.toLocal8Bit();
-    // No stream can hold more bytes than the file itself.
-    const qint64 fileSize = QFileInfo(QFile::decodeName(name)).size();
-    const quint32 limit = quint32(std::clamp<qint64>(fileSize, 0, 0xFFFFFFFF));
-
-    storage = new CompoundFile(name);
-    storage->open();
-    bool ok = storage->result() == 0 && readSignal(limit) && readTimeAxis();
-    if (ok) {
-        peaks.trace = &trace;
-        ok = readPeaks(limit) && readPassport(limit);
+    bool ok = false;
+    try {
+        storage = new CompoundFile(path.toLocal8Bit());
+        storage->open();
+        ok = storage->result() == 0 && readSignal() && readTimeAxis();
+        if (ok) {
+            peaks.trace = &trace;
+            ok = readPeaks() && readPassport();
+        }
+    } catch (const std::bad_alloc &) {
+        // Memory running out over one file makes a file that does not load, not the end of the program.
+        ok = false;
     }
     delete storage;
     storage = nullptr;
     return ok;
 }
 
-bool CChmFile::readSignal(quint32 limit)
+bool CChmFile::readSignal()
 {
     CompoundStream stream(storage, QStringLiteral("Raw_data").toLocal8Bit());
-    if (stream.fail())
+    if (stream.fail() || !isWhole(stream))
         return false;
-    // Samples the stream's chain does not supply stay 0.
-    const quint32 count = std::min(stream.size(), limit) / 4;
+    const quint32 count = stream.size() / 4;
     trace.resize(int(count));
-    if (count > 0)
-        stream.read(reinterpret_cast<char *>(trace.data()), count * 4);
+    if (!readExactly(stream, reinterpret_cast<char *>(trace.data()), count * 4))
+        return false;
     if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
         for (float &sample : trace)
             sample = qFromLittleEndian(sample);
@@ -79,32 +80,34 @@ bool CChmFile::readSignal(quint32 limit)
 bool CChmFile::readTimeAxis()
 {
     CompoundStream stream(storage, QStringLiteral("Time").toLocal8Bit());
-    if (stream.fail())
+    if (stream.fail() || !isWhole(stream))
         return false;
     // Only the first two times are used; a stream too short to hold them gives no usable time axis.
-    const QByteArray bytes = readWhole(stream, 8);
-    if (bytes.size() < 8)
+    char bytes[8];
+    if (stream.size() < sizeof bytes || !readExactly(stream, bytes, sizeof bytes))
         return false;
-    const float t0 = qFromLittleEndian<float>(bytes.constData());
-    const float t1 = qFromLittleEndian<float>(bytes.constData() + 4);
+    const float t0 = qFromLittleEndian<float>(bytes);
+    const float t1 = qFromLittleEndian<float>(bytes + 4);
     trace.start = double(t0);
     trace.step = double(float(t1 - t0));
     return true;
 }
 
-bool CChmFile::readPeaks(quint32 limit)
+bool CChmFile::readPeaks()
 {
     CompoundStream stream(storage, kTableStreamName.toLocal8Bit());
-    if (stream.fail())
+    QByteArray bytes;
+    if (stream.fail() || !readWhole(stream, bytes))
         return false;
-    return peaks.readTable(readWhole(stream, limit));
+    return peaks.readTable(bytes);
 }
 
-bool CChmFile::readPassport(quint32 limit)
+bool CChmFile::readPassport()
 {
     CompoundStream stream(storage, kPassportStreamName.toLocal8Bit());
-    if (stream.fail())
+    QByteArray bytes;
+    if (stream.fail() || !readWhole(stream, bytes))
         return false;
-    passport.load(readWhole(stream, limit));
+    passport.load(bytes);
     return true;
 }

@@ -20,7 +20,9 @@ public:
     CChmFile();
     virtual ~CChmFile();
 
-    // True when the file opened as a compound file and all four streams were found.
+    // True when the file opened as a compound file and all four streams were found, each held whole by the file
+    // and no larger than the reader holds (CompoundFile::maxHeldSize), and the peak table keeps within the limits
+    // of a real one (PeakTableLimits).
     bool load(const QString &path);
 
     CompoundFile *storage;
@@ -29,10 +31,10 @@ public:
     CPeeksTable peaks;
 
 private:
-    bool readSignal(quint32 limit);
+    bool readSignal();
     bool readTimeAxis();
-    bool readPeaks(quint32 limit);
-    bool readPassport(quint32 limit);
+    bool readPeaks();
+    bool readPassport();
 };
 
 #endif

@@ -10,8 +10,13 @@ CompoundDirectory::CompoundDirectory()
 void CompoundDirectory::load(const char *bytes, quint32 length)
 {
     entries.clear();
+    entries.reserve(bytes ? length / CompoundDirEntry::recordSize : 0);
+    append(bytes, length);
+}
+
+void CompoundDirectory::append(const char *bytes, quint32 length)
+{
     const quint32 n = bytes ? length / CompoundDirEntry::recordSize : 0;
-    entries.reserve(n);
     for (quint32 i = 0; i < n; ++i)
         entries.push_back(CompoundDirEntry::fromRecord(bytes + std::size_t(i) * CompoundDirEntry::recordSize));
 }

@@ -16,6 +16,8 @@ public:
 
     // Replaces all entries with one per whole 128-byte record of bytes.
     void load(const char *bytes, quint32 length);
+    // Appends one entry per whole 128-byte record of bytes.
+    void append(const char *bytes, quint32 length);
     // The entry named by a path such as "Raw_data" or "/Storage/Stream"; "/" is the root; null when none.
     const CompoundDirEntry *find(const QByteArray &path) const;
     // Index of the child of entry index named name; 0 when there is none.

@@ -52,6 +52,11 @@ quint32 CompoundStream::available() const
     return end > impl->position ? end - impl->position : 0;
 }
 
+quint32 CompoundStream::supplied() const
+{
+    return impl ? impl->supplied() : 0;
+}
+
 quint32 CompoundStream::read(char *data, quint32 maxlen)
 {
     if (!impl)

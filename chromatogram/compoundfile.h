@@ -11,6 +11,10 @@ class CompoundStreamImpl;
 class CompoundFile
 {
 public:
+    // The largest stream or table the reader holds in memory (2^28 bytes). A chromatogram's largest stream is its
+    // signal, and 256 MiB is 64 M samples, days of signal at 100 Hz, far beyond any real run.
+    static constexpr quint32 maxHeldSize = quint32(1) << 28;
+
     explicit CompoundFile(const QByteArray &fileName);
     ~CompoundFile();
     CompoundFile(const CompoundFile &) = delete;
@@ -40,6 +44,10 @@ public:
     // read for a sound file, less when the file cuts the chain short. A bound for buffers that size() alone,
     // being read from the file, cannot give.
     quint32 available() const;
+    // Bytes of size(), counted from the stream's start, that the file really holds: the chain has the units, each
+    // lies inside the file (a mini sector also inside the mini stream), and the file still reads. size() for a
+    // stream the file holds whole; bytes past this point read as zeros.
+    quint32 supplied() const;
     // Copies up to maxlen bytes from the current position; answers the number copied. A read may run past size()
     // up to the end of the stream's last unit.
     quint32 read(char *data, quint32 maxlen);

@@ -1,5 +1,6 @@
 #include "compoundfileimpl.h"
 
+#include "compoundfile.h"
 #include "compoundstreamimpl.h"
 
 #include <QFile>
@@ -12,6 +13,10 @@
 namespace {
 
 const quint64 kUnknownPosition = ~quint64(0);
+// Allocation tables are read in whole pages of entries.
+const quint64 kTablePage = 4096;
+// The directory is read in pieces of this many bytes (a multiple of the record size).
+const quint32 kDirectoryPiece = 1 << 20;
 
 } // namespace
 
@@ -74,33 +79,38 @@ void CompoundFileImpl::load()
     fat.blockSize = sectorSize;
     miniFat.blockSize = header.miniSectorSize();
 
-    const std::vector<quint32> fatSectors = fatSectorList();
-    std::vector<char> buffer(fatSectors.size() * sectorSize);
-    readSectors(fatSectors, buffer.data(), quint32(buffer.size()));
-    fat.load(buffer.data(), quint32(buffer.size()));
-
-    // Chains of distinct sectors cannot be longer than the file has sectors.
+    // Entries past the sectors that start in the file lead only to bytes the file does not hold: the FAT is read
+    // as far as those sectors need it, not as far as the header claims.
     const quint32 limit = sectorsInFile();
-    const std::vector<quint32> miniFatSectors = fat.follow(header.firstMiniFatSector, limit);
+    const quint32 fatLength = quint32(std::min(quint64(header.fatSectorCount) * sectorSize, tableBytes(limit)));
+    readTable(fatSectorList(fatLength), fatLength, fat);
+
+    // Chains of distinct sectors cannot be longer than the file has sectors, and the tables read whole at open are
+    // held to the size of the largest stream.
+    const quint32 heldSectors =
+        quint32(std::min<quint64>(limit, (quint64(CompoundFile::maxHeldSize) + sectorSize - 1) / sectorSize));
+    auto heldLength = [sectorSize](const std::vector<quint32> &chain) {
+        return quint32(std::min<quint64>(chain.size() * quint64(sectorSize), CompoundFile::maxHeldSize));
+    };
+    const std::vector<quint32> directorySectors = fat.follow(header.firstDirectorySector, heldSectors);
+    readDirectory(directorySectors, heldLength(directorySectors));
+
+    // Without a whole root record there is no start sector to trust.
+    const CompoundDirEntry *root = directory.entry(0);
+    if (root)
+        miniStreamChain = fat.follow(root->startSector, limit);
+    else
+        miniStreamChain.clear();
+
+    const std::vector<quint32> miniFatSectors = fat.follow(header.firstMiniFatSector, heldSectors);
     if (miniFatSectors.empty()) {
         // Not the previous file's table: a reopened file may have changed on disk.
         miniFat.clear();
     } else {
-        buffer.assign(miniFatSectors.size() * sectorSize, 0);
-        readSectors(miniFatSectors, buffer.data(), quint32(buffer.size()));
-        miniFat.load(buffer.data(), quint32(buffer.size()));
+        // As for the FAT: no further than the mini sectors of the mini stream need it.
+        const quint64 needed = tableBytes(miniSectorsInStream());
+        readTable(miniFatSectors, quint32(std::min<quint64>(heldLength(miniFatSectors), needed)), miniFat);
     }
-
-    const std::vector<quint32> directorySectors = fat.follow(header.firstDirectorySector, limit);
-    buffer.assign(directorySectors.size() * sectorSize, 0);
-    readSectors(directorySectors, buffer.data(), quint32(buffer.size()));
-    directory.load(buffer.data(), quint32(buffer.size()));
-
-    // Without a whole root record there is no start sector to trust.
-    if (buffer.size() >= std::size_t(CompoundDirEntry::recordSize))
-        miniStreamChain = fat.follow(qFromLittleEndian<quint32>(buffer.data() + 116), limit);
-    else
-        miniStreamChain.clear();
 
     result = 0;
     opened = true;
@@ -143,14 +153,6 @@ quint32 CompoundFileImpl::readMiniSectors(const std::vector<quint32> &list, char
 quint32 CompoundFileImpl::readMiniSector(quint32 m, char *buffer, quint32 maxlen)
 {
     return readMiniSectorList(&m, 1, buffer, maxlen);
-}
-
-quint32 CompoundFileImpl::readSectorRun(quint32 first, quint32 count, char *buffer)
-{
-    const quint64 sectorSize = header.sectorSize();
-    if (!buffer || count == 0)
-        return 0;
-    return readBytes((quint64(first) + 1) * sectorSize, buffer, quint32(count * sectorSize));
 }
 
 bool CompoundFileImpl::miniSectorOffset(quint32 m, quint64 &offset) const
@@ -246,16 +248,16 @@ quint32 CompoundFileImpl::readBytes(quint64 offset, char *data, quint32 length)
     return got;
 }
 
-std::vector<quint32> CompoundFileImpl::fatSectorList()
+std::vector<quint32> CompoundFileImpl::fatSectorList(quint32 fatLength)
 {
-    const quint32 count = header.fatSectorCount;
+    const quint32 sectorSize = header.sectorSize();
+    const quint32 count = quint32((quint64(fatLength) + sectorSize - 1) / sectorSize);
     const quint32 headerSlots = CompoundHeader::difatSlots;
     std::vector<quint32> list(count, 0);
     std::copy_n(header.difat, std::min(count, headerSlots), list.begin());
     if (count <= headerSlots || header.difatSectorCount == 0)
         return list;
 
-    const quint32 sectorSize = header.sectorSize();
     const quint32 perSector = sectorSize / 4;
     std::vector<char> buffer(sectorSize);
     quint32 p = headerSlots;
@@ -273,4 +275,51 @@ std::vector<quint32> CompoundFileImpl::fatSectorList()
             list[p++] = qFromLittleEndian<quint32>(buffer.data() + 4 * std::size_t(i));
     }
     return list;
+}
+
+quint64 CompoundFileImpl::tableBytes(quint32 units)
+{
+    return (quint64(units) * 4 + kTablePage - 1) / kTablePage * kTablePage;
+}
+
+void CompoundFileImpl::readTable(const std::vector<quint32> &sectors, quint32 length, CompoundAllocTable &table)
+{
+    // Straight into the entries, so that a large table is not held twice.
+    table.entries.resize(length / 4);
+    readSectors(sectors, reinterpret_cast<char *>(table.entries.data()), quint32(table.entries.size() * 4));
+    for (quint32 &entry : table.entries)
+        entry = qFromLittleEndian(entry);
+}
+
+void CompoundFileImpl::readDirectory(const std::vector<quint32> &sectors, quint32 length)
+{
+    // A piece at a time, so that a large directory is not held twice, as bytes and as entries.
+    const quint32 sectorSize = header.sectorSize();
+    std::vector<char> buffer(std::min(kDirectoryPiece, length));
+    directory.entries.clear();
+    directory.entries.reserve(length / CompoundDirEntry::recordSize);
+    std::size_t index = 0;
+    quint32 within = 0;
+    bool ended = false;
+    for (quint32 placed = 0; placed < length;) {
+        const quint32 piece = std::min(kDirectoryPiece, length - placed);
+        for (quint32 filled = 0; filled < piece;) {
+            const quint64 start = (quint64(sectors[index]) + 1) * sectorSize;
+            // As in any list of sectors, one that starts beyond the end of the file ends the read.
+            ended = ended || start > fileSize;
+            const quint32 part = std::min(sectorSize - within, piece - filled);
+            if (ended)
+                std::memset(buffer.data() + filled, 0, part);
+            else
+                readBytes(start + within, buffer.data() + filled, part);
+            filled += part;
+            within += part;
+            if (within == sectorSize) {
+                within = 0;
+                ++index;
+            }
+        }
+        directory.append(buffer.data(), piece);
+        placed += piece;
+    }
 }

@@ -37,9 +37,6 @@ public:
     // mini stream ends the read.
     quint32 readMiniSectors(const std::vector<quint32> &list, char *buffer, quint32 maxlen);
     quint32 readMiniSector(quint32 m, char *buffer, quint32 maxlen);
-    // count consecutive sectors from first, read whole into buffer (count * S bytes); bytes beyond the end of the
-    // file are zero.
-    quint32 readSectorRun(quint32 first, quint32 count, char *buffer);
     // Where mini sector m lies in the file; false when it lies beyond the mini stream.
     bool miniSectorOffset(quint32 m, quint64 &offset) const;
     // Copies length bytes from offset of the file into data; what lies beyond the file or cannot be read is zero.
@@ -50,6 +47,8 @@ public:
     quint32 sectorsInFile() const;
     // Mini sectors that the mini stream holds: no chain of distinct mini sectors can be longer.
     quint32 miniSectorsInStream() const;
+    // True while the file is open and no read of it has failed.
+    bool readable() const;
 
     QByteArray fileName;
     std::ifstream file;
@@ -63,10 +62,16 @@ public:
     std::vector<quint32> miniStreamChain;
 
 private:
-    bool readable() const;
     quint32 readSectorList(const quint32 *list, std::size_t count, char *buffer, quint32 maxlen);
     quint32 readMiniSectorList(const quint32 *list, std::size_t count, char *buffer, quint32 maxlen);
-    std::vector<quint32> fatSectorList();
+    // The sectors that hold the first fatLength bytes of the FAT.
+    std::vector<quint32> fatSectorList(quint32 fatLength);
+    // Bytes of an allocation table that describe units 0 to units - 1, in whole pages.
+    static quint64 tableBytes(quint32 units);
+    // Fills table with the first length bytes of the listed sectors.
+    void readTable(const std::vector<quint32> &sectors, quint32 length, CompoundAllocTable &table);
+    // Loads the directory from the first length bytes of the listed sectors, a piece at a time.
+    void readDirectory(const std::vector<quint32> &sectors, quint32 length);
 
     // Where the file stream stands, so that sequential reads need no seek (a seek drops the stream's buffer).
     quint64 filePosition;

@@ -30,53 +30,26 @@ quint32 CompoundStreamImpl::readAt(quint32 pos, char *data, quint32 maxlen)
     // Positions are 32-bit: a read never carries one past 4 GiB.
     maxlen = std::min(maxlen, 0xFFFFFFFF - pos);
     quint32 copied = 0;
-    std::vector<char> scratch;
     while (copied < maxlen && index < chain.size()) {
-        const quint32 wanted = std::min(unit - offset, maxlen - copied);
-        if (wanted < unit) {
-            // Part of a unit: fetch it whole, take the part asked for.
-            if (scratch.empty())
-                scratch.resize(unit);
-            if (mini)
-                owner->readMiniSector(chain[index], scratch.data(), unit);
-            else
-                owner->readSector(chain[index], scratch.data(), unit);
-            std::memcpy(data + copied, scratch.data() + offset, wanted);
-            copied += wanted;
+        // Only the bytes asked for are read, whatever the unit size; units that lie back to back in the file
+        // are read in one go.
+        quint64 start = 0;
+        const bool inStore = unitOffset(chain[index], start);
+        quint32 length = std::min(unit - offset, maxlen - copied);
+        quint64 end = start + unit;
+        ++index;
+        quint64 following = 0;
+        while (inStore && index < chain.size() && length < maxlen - copied && unitOffset(chain[index], following) &&
+               following == end) {
+            length += std::min(unit, maxlen - copied - length);
+            end += unit;
             ++index;
-        } else if (mini) {
-            // Whole mini sectors go straight to the caller, those that lie back to back in the file in one read.
-            quint64 start = 0;
-            if (!owner->miniSectorOffset(chain[index], start)) {
-                std::memset(data + copied, 0, unit);
-                copied += unit;
-                ++index;
-                continue;
-            }
-            const std::size_t room = (maxlen - copied) / unit;
-            std::size_t next = index + 1;
-            quint64 end = start + unit;
-            quint64 following = 0;
-            while (next < chain.size() && next - index < room && owner->miniSectorOffset(chain[next], following) &&
-                   following == end) {
-                end += unit;
-                ++next;
-            }
-            const quint32 length = quint32(end - start);
-            owner->readBytes(start, data + copied, length);
-            copied += length;
-            index = next;
-        } else {
-            // Whole sectors go straight to the caller, consecutive ones in one read.
-            const std::size_t room = (maxlen - copied) / unit;
-            std::size_t next = index + 1;
-            while (next < chain.size() && next - index < room && quint64(chain[next]) == quint64(chain[next - 1]) + 1)
-                ++next;
-            const quint32 run = quint32(next - index);
-            owner->readSectorRun(chain[index], run, data + copied);
-            copied += run * unit;
-            index = next;
         }
+        if (inStore)
+            owner->readBytes(start + offset, data + copied, length);
+        else
+            std::memset(data + copied, 0, length);
+        copied += length;
         offset = 0;
     }
     return copied;
@@ -85,4 +58,31 @@ quint32 CompoundStreamImpl::readAt(quint32 pos, char *data, quint32 maxlen)
 quint32 CompoundStreamImpl::capacity() const
 {
     return quint32(std::min<quint64>(quint64(chain.size()) * unit, 0xFFFFFFFF));
+}
+
+quint32 CompoundStreamImpl::supplied() const
+{
+    if (!owner->readable())
+        return 0;
+    const quint64 size = entry->size;
+    quint64 held = 0;
+    for (std::size_t i = 0; i < chain.size() && held < size; ++i) {
+        quint64 start = 0;
+        if (!unitOffset(chain[i], start) || start >= owner->fileSize)
+            break;
+        const quint64 wanted = std::min<quint64>(unit, size - held);
+        const quint64 inFile = std::min<quint64>(wanted, owner->fileSize - start);
+        held += inFile;
+        if (inFile < wanted)
+            break;
+    }
+    return quint32(held);
+}
+
+bool CompoundStreamImpl::unitOffset(quint32 n, quint64 &offset) const
+{
+    if (mini)
+        return owner->miniSectorOffset(n, offset);
+    offset = (quint64(n) + 1) * owner->header.sectorSize();
+    return true;
 }

@@ -19,6 +19,8 @@ public:
     quint32 readAt(quint32 pos, char *data, quint32 maxlen);
     // Bytes the chain holds: its length in units times the unit size, at most 0xFFFFFFFF.
     quint32 capacity() const;
+    // Leading bytes of the entry's size that the file holds (see CompoundStream::supplied).
+    quint32 supplied() const;
 
     CompoundFileImpl *owner;
     const CompoundDirEntry *entry;
@@ -26,6 +28,9 @@ public:
     quint32 position;
 
 private:
+    // Where unit n lies in the file; false for a mini sector beyond the mini stream.
+    bool unitOffset(quint32 n, quint64 &offset) const;
+
     // Mini sectors (entries below the cut-off) or sectors, and the bytes of one.
     bool mini;
     quint32 unit;

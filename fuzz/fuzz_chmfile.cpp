@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     CChmFile chm;
     const bool loaded = chm.load(inputPath());
-    // Whatever the bytes, the samples never outnumber what the file can hold, and every peak was integrated
-    // against this file's own trace.
+    // Whatever the bytes, the samples never outnumber what the file can hold (a file that loads holds all of
+    // them), and every peak was integrated against this file's own trace.
     if (qint64(chm.trace.size()) * 4 > qint64(size) + 4)
+        std::abort();
+    if (loaded && qint64(chm.trace.size()) * 4 > qint64(size))
         std::abort();
     if (loaded && chm.peaks.trace != &chm.trace)
         std::abort();

@@ -40,6 +40,10 @@ void readStream(CompoundFile &file, const QByteArray &path)
     const quint32 available = stream.available();
     if (available > stream.size())
         std::abort();
+    // What the file supplies is part of what the chain can deliver.
+    const quint32 supplied = stream.supplied();
+    if (supplied > available)
+        std::abort();
     std::vector<char> whole(available);
     if (stream.read(whole.data(), available) != available)
         std::abort();

@@ -4,8 +4,30 @@
 #include "passportbuilder.h"
 #include "tablebuilder.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+// Address sanitizer reserves far more address space than any limit a test could set.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+using Damage = std::function<void(CompoundImage &)>;
+Q_DECLARE_METATYPE(Damage)
 
 class TestChmFile : public QObject
 {
@@ -22,6 +44,11 @@ private slots:
     void largeStreamsThroughSectors();
     void cyrillicPath();
     void sizeBeyondFileIsBounded();
+    void streamsNotWhole_data();
+    void streamsNotWhole();
+    void streamsBeyondLimit_data();
+    void streamsBeyondLimit();
+    void allocationFailureFailsLoad();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -48,6 +75,59 @@ ChromatogramBuilder humpChromatogram()
         .setTable(table.bytes())
         .setPassport(passportWithSample(QStringLiteral("AI-95")));
     return builder;
+}
+
+// Laid out as the host program writes a run: signal and peak table in whole sectors, time axis and passport in
+// two sectors of mini stream. The table's last sector is only partly used.
+ChromatogramBuilder sectoredChromatogram()
+{
+    QVector<float> samples(3000);
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = float(i % 11) * 0.5f;
+    TableBuilder table(3);
+    for (int i = 0; i < 300; ++i)
+        table.add(TableRecord::peak(i * 10.0, i * 10.0 + 4, QStringLiteral("Peak %1").arg(i))
+                      .withRetentionIndex(QString::number(100 + i)));
+    PassportBuilder passport;
+    passport.fillDistinct();
+    passport.sample = QByteArray(250, 'S');
+    ChromatogramBuilder builder;
+    builder.setSamples(samples).setTimes(0.0f, 1.0f).setTable(table.bytes()).setPassport(passport.bytes());
+    return builder;
+}
+
+const QVector<float> kFirstSamples{1.5f, 2.5f, 3.5f};
+
+// A chromatogram in 1 MiB sectors (sector 0 the FAT, 1 the directory, 2 the mini FAT, 3 the mini stream) whose
+// stream (the signal or the table, starting with kFirstSamples or an empty table) claims size bytes in a chain of
+// sectors from sector 4, saved as a sparse file of at least fileSize bytes.
+bool saveLargeStream(const QString &fileName, const QString &stream, quint32 size, quint32 sectors, qint64 fileSize)
+{
+    // Only the stream tested lies in sectors, so that its chain can run on to the end of the file.
+    ChromatogramBuilder builder;
+    builder.setSectorShift(20).setTimes(0.0f, 0.5f).setPassport(passportWithSample(QStringLiteral("big")));
+    if (stream == QLatin1String("Raw_data"))
+        builder.setRawData(ChromatogramBuilder::floatBytes(kFirstSamples) + QByteArray(4096, '\0'))
+            .setTable(TableBuilder().bytes());
+    else
+        builder.setSamples(kFirstSamples).setTable(TableBuilder().bytes() + QByteArray(4096, '\0'));
+    CompoundImage image = builder.build();
+    const quint32 start = image.startSector(stream);
+    if (start != 4)
+        return false;
+    image.setEntryField(image.entryIndex(stream), CompoundImage::Size, size);
+    image.chainSectors(start, sectors);
+    const qint64 needed = (qint64(start) + sectors + 1) * image.sectorSize;
+    return image.saveSparse(fileName, qMax(fileSize, needed));
+}
+
+// The first 64 samples and the last one of a trace, enough to tell two apart.
+QVector<float> traceSketch(const CLattice &trace)
+{
+    QVector<float> sketch = trace.mid(0, 64);
+    if (!trace.isEmpty())
+        sketch.append(trace.last());
+    return sketch;
 }
 
 } // namespace
@@ -192,10 +272,187 @@ void TestChmFile::sizeBeyondFileIsBounded()
     image.setEntryField(image.entryIndex(QStringLiteral("Raw_data")), CompoundImage::Size, 0xFFFFFFF0u);
     QVERIFY(image.save(path("huge.stg")));
     CChmFile file;
-    QVERIFY(file.load(path("huge.stg")));
-    QVERIFY(file.trace.size() <= image.bytes.size() / 4);
-    for (int i = 0; i < 2000; ++i)
-        QCOMPARE(file.trace[i], 1.0f);
+    // The file cannot supply the signal it claims: nothing is allocated for it, and the file does not load.
+    QVERIFY(!file.load(path("huge.stg")));
+    QVERIFY(file.trace.isEmpty());
+}
+
+void TestChmFile::streamsNotWhole_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<bool>("loads");
+
+    auto cutAt = [](const std::function<qint64(const CompoundImage &)> &offset) {
+        return Damage([offset](CompoundImage &i) { i.truncate(offset(i)); });
+    };
+    auto tableEnd = [](const CompoundImage &i) {
+        return i.sectorOffset(i.startSector(QStringLiteral("Table"))) +
+               i.entryField(i.entryIndex(QStringLiteral("Table")), CompoundImage::Size);
+    };
+    // A sector number past the end of the file whose FAT entry still lies in the FAT.
+    auto outside = [](const CompoundImage &i) { return quint32(i.bytes.size() / i.sectorSize); };
+
+    QTest::newRow("whole file") << Damage([](CompoundImage &) {}) << true;
+    QTest::newRow("cut just past the table, in its last sector's padding") << cutAt(tableEnd) << true;
+    QTest::newRow("cut after the header") << cutAt([](const CompoundImage &) { return 512; }) << false;
+    QTest::newRow("cut inside the FAT") << cutAt([](const CompoundImage &i) {
+        return i.sectorOffset(i.fatSectors.first()) + 100;
+    }) << false;
+    QTest::newRow("cut after the directory")
+        << cutAt([](const CompoundImage &i) { return i.sectorOffset(i.directorySectors.last()) + i.sectorSize; })
+        << false;
+    QTest::newRow("cut inside the mini stream")
+        << cutAt([](const CompoundImage &i) { return i.sectorOffset(i.miniStreamSectors.last()) + 100; }) << false;
+    QTest::newRow("cut where the signal starts")
+        << cutAt([](const CompoundImage &i) { return i.sectorOffset(i.startSector(QStringLiteral("Raw_data"))); })
+        << false;
+    QTest::newRow("cut at a 4 KiB boundary inside the signal") << cutAt([](const CompoundImage &i) {
+        return (i.sectorOffset(i.startSector(QStringLiteral("Raw_data"))) + 6000) / 4096 * 4096;
+    }) << false;
+    QTest::newRow("cut where the table starts")
+        << cutAt([](const CompoundImage &i) { return i.sectorOffset(i.startSector(QStringLiteral("Table"))); })
+        << false;
+    QTest::newRow("cut at the last 4 KiB boundary")
+        << cutAt([=](const CompoundImage &i) { return (tableEnd(i) - 1) / 4096 * 4096; }) << false;
+    QTest::newRow("cut one byte short of the table")
+        << cutAt([=](const CompoundImage &i) { return tableEnd(i) - 1; }) << false;
+    // The file is whole, but a chain cannot deliver every byte of its stream.
+    QTest::newRow("signal chain one sector short") << Damage([](CompoundImage &i) {
+        const QVector<quint32> chain = i.fatChain(i.startSector(QStringLiteral("Raw_data")));
+        i.setFatEntry(chain.at(chain.size() - 2), CompoundImage::endOfChain);
+    }) << false;
+    QTest::newRow("signal size one byte past its chain") << Damage([](CompoundImage &i) {
+        const quint32 entry = i.entryIndex(QStringLiteral("Raw_data"));
+        const quint32 units = quint32(i.fatChain(i.startSector(QStringLiteral("Raw_data"))).size());
+        i.setEntryField(entry, CompoundImage::Size, units * i.sectorSize + 1);
+    }) << false;
+    QTest::newRow("table chain through a sector past the end") << Damage([=](CompoundImage &i) {
+        const QVector<quint32> chain = i.fatChain(i.startSector(QStringLiteral("Table")));
+        i.setFatEntry(chain.at(0), outside(i));
+        i.setFatEntry(outside(i), chain.at(2));
+    }) << false;
+    QTest::newRow("passport mini chain one unit short") << Damage([](CompoundImage &i) {
+        const QVector<quint32> chain = i.miniFatChain(i.startSector(QStringLiteral("Passport")));
+        i.setMiniFatEntry(chain.at(chain.size() - 2), CompoundImage::endOfChain);
+    }) << false;
+    QTest::newRow("mini stream one sector short")
+        << Damage([](CompoundImage &i) { i.setFatEntry(i.miniStreamSectors.first(), CompoundImage::endOfChain); })
+        << false;
+    QTest::newRow("mini stream through a sector past the end") << Damage([=](CompoundImage &i) {
+        i.setFatEntry(i.miniStreamSectors.first(), outside(i));
+        i.setFatEntry(outside(i), CompoundImage::endOfChain);
+    }) << false;
+}
+
+void TestChmFile::streamsNotWhole()
+{
+    QFETCH(Damage, damage);
+    QFETCH(bool, loads);
+
+    const CompoundImage sound = sectoredChromatogram().build();
+    QCOMPARE(sound.miniStreamSectors.size(), 2);
+    QVERIFY(sound.fatChain(sound.startSector(QStringLiteral("Table"))).size() >= 3);
+    QVERIFY(sound.entryField(sound.entryIndex(QStringLiteral("Table")), CompoundImage::Size) % sound.sectorSize != 0);
+    QVERIFY(sound.save(path("sound.stg")));
+    CChmFile whole;
+    QVERIFY(whole.load(path("sound.stg")));
+    QCOMPARE(whole.peaks.size(), size_t(300));
+
+    CompoundImage image = sound;
+    damage(image);
+    QVERIFY(image.save(path("damaged.stg")));
+    CChmFile file;
+    QCOMPARE(file.load(path("damaged.stg")), loads);
+    if (loads) {
+        QCOMPARE(traceSketch(file.trace), traceSketch(whole.trace));
+        QCOMPARE(file.peaks.size(), whole.peaks.size());
+        QCOMPARE(file.peaks.back().name, whole.peaks.back().name);
+        QCOMPARE(file.peaks.back().area, whole.peaks.back().area);
+        QCOMPARE(file.passport.sample, whole.passport.sample);
+    }
+}
+
+void TestChmFile::streamsBeyondLimit_data()
+{
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<quint32>("size");
+    QTest::addColumn<quint32>("sectors");
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<bool>("loads");
+
+    const quint32 limit = quint32(1) << 28;
+    QTest::newRow("signal claims 0xFFFFFFF0 bytes in a 3 GiB file")
+        << "Raw_data" << 0xFFFFFFF0u << 1u << (qint64(3) << 30) << false;
+    QTest::newRow("table of 2 GiB, all of it in the file")
+        << "Table" << 2148532224u << 2049u << qint64(2153775104) << false;
+    QTest::newRow("signal one sample over the limit, all of it in the file")
+        << "Raw_data" << limit + 4 << 257u << qint64(0) << false;
+    QTest::newRow("signal at the limit") << "Raw_data" << limit << 256u << qint64(0) << true;
+}
+
+void TestChmFile::streamsBeyondLimit()
+{
+    QFETCH(QString, stream);
+    QFETCH(quint32, size);
+    QFETCH(quint32, sectors);
+    QFETCH(qint64, fileSize);
+    QFETCH(bool, loads);
+
+    QVERIFY(saveLargeStream(path("limit.stg"), stream, size, sectors, fileSize));
+    CChmFile file;
+    QCOMPARE(file.load(path("limit.stg")), loads);
+    if (stream == QLatin1String("Raw_data")) {
+        // Nothing is allocated for a signal that is refused; one at the limit is read whole.
+        QCOMPARE(file.trace.size(), loads ? int(size / 4) : 0);
+        if (loads) {
+            QCOMPARE(file.trace.mid(0, 4), kFirstSamples + QVector<float>{0.0f});
+            QCOMPARE(file.trace.last(), 0.0f);
+        }
+    } else {
+        QVERIFY(file.peaks.empty());
+    }
+}
+
+void TestChmFile::allocationFailureFailsLoad()
+{
+#if defined(Q_OS_LINUX) && !defined(CORVALE_ADDRESS_SANITIZER)
+    // The signal at the limit that streamsBeyondLimit loads, now loaded by a child process whose address space has
+    // too little room for it: the allocation fails, and the load must answer false rather than end the process.
+    QVERIFY(saveLargeStream(path("roomless.stg"), QStringLiteral("Raw_data"), quint32(1) << 28, 256, 0));
+
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    const int at = text.indexOf("VmSize:");
+    QVERIFY(at >= 0);
+    const qint64 used = text.mid(at + 7, text.indexOf('\n', at) - at - 7).replace("kB", "").trimmed().toLongLong()
+                        << 10;
+    QVERIFY(used > 0);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // A crash must end the child at once, not run the test framework's crash report.
+        for (int signal : {SIGABRT, SIGSEGV, SIGBUS})
+            ::signal(signal, SIG_DFL);
+        const rlimit room{rlim_t(used + (64 << 20)), rlim_t(used + (64 << 20))};
+        ::setrlimit(RLIMIT_AS, &room);
+        // Nothing may return into the test framework from the child: 0 failed load, 1 loaded, 2 exception.
+        int code = 2;
+        try {
+            CChmFile file;
+            code = file.load(path("roomless.stg")) ? 1 : 0;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int result = 0;
+    QCOMPARE(::waitpid(child, &result, 0), child);
+    QVERIFY2(WIFEXITED(result), "the load ended the process");
+    QCOMPARE(WEXITSTATUS(result), 0);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestChmFile)

@@ -101,6 +101,17 @@ quint32 rootLeaf(const CompoundImage &image)
     return kNone;
 }
 
+// Bytes this process has taken from files through read calls so far (Linux); -1 where that is not known.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = io.readAll();
+    const int at = text.indexOf("rchar:");
+    return at < 0 ? -1 : text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().toLongLong();
+}
+
 } // namespace
 
 class TestCompoundFile : public QObject
@@ -143,6 +154,12 @@ private slots:
     void degenerateSiblingList();
     void surplusDifatSectors_data();
     void surplusDifatSectors();
+    void suppliedBytes_data();
+    void suppliedBytes();
+    void tablesBoundedByTheFile_data();
+    void tablesBoundedByTheFile();
+    void readCostsWhatIsAsked_data();
+    void readCostsWhatIsAsked();
     void reopen();
 
     void olefileAgrees_data();
@@ -1059,6 +1076,148 @@ void TestCompoundFile::surplusDifatSectors()
     QByteArray data(large.size(), '\0');
     QCOMPARE(stream.read(data.data(), quint32(data.size())), quint32(large.size()));
     QVERIFY(data == large);
+}
+
+void TestCompoundFile::suppliedBytes_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<quint32>("supplied");
+
+    // "Big": 5000 bytes in sectors 15 to 24; "Small": 1000 bytes in mini sectors 0 to 15 (see sampleWriter).
+    const Damage none = [](CompoundImage &) {};
+    QTest::newRow("sound: Big") << none << QByteArray("Big") << 5000u;
+    QTest::newRow("sound: Small") << none << QByteArray("Small") << 1000u;
+    QTest::newRow("FAT chain through a sector beyond the end")
+        << Damage([](CompoundImage &i) { i.setFatEntry(16, 120); }) << QByteArray("Big") << 1024u;
+    QTest::newRow("FAT sector linked to itself")
+        << Damage([](CompoundImage &i) { i.setFatEntry(15, 15); }) << QByteArray("Big") << 512u;
+    // Sector 24 holds bytes 4608 to 4999; one of its bytes is left.
+    QTest::newRow("last sector one byte in the file")
+        << Damage([](CompoundImage &i) { i.truncate(i.bytes.size() - 511); }) << QByteArray("Big") << 4609u;
+    QTest::newRow("file cut inside the stream")
+        << Damage([](CompoundImage &i) { i.truncate(8192 + 700); }) << QByteArray("Big") << 700u;
+    QTest::newRow("file cut where the stream starts")
+        << Damage([](CompoundImage &i) { i.truncate(8192); }) << QByteArray("Big") << 0u;
+    QTest::newRow("mini chain beyond the mini stream")
+        << Damage([](CompoundImage &i) { i.setMiniFatEntry(1, 100); }) << QByteArray("Small") << 128u;
+    QTest::newRow("mini stream chain cut short")
+        << Damage([](CompoundImage &i) { i.setFatEntry(9, kEnd); }) << QByteArray("Small") << 512u;
+    QTest::newRow("mini stream sector beyond the end") << Damage([](CompoundImage &i) {
+        i.setFatEntry(9, 120);
+        i.setFatEntry(120, 11);
+    }) << QByteArray("Small") << 512u;
+    QTest::newRow("size past the chain") << Damage([](CompoundImage &i) {
+        i.setEntryField(i.entryIndex("Big"), CompoundImage::Size, 5121);
+    }) << QByteArray("Big") << 5120u;
+    QTest::newRow("empty stream") << Damage([](CompoundImage &i) {
+        i.setEntryField(i.entryIndex("Big"), CompoundImage::Size, 0);
+    }) << QByteArray("Big") << 0u;
+}
+
+void TestCompoundFile::suppliedBytes()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QByteArray, path);
+    QFETCH(quint32, supplied);
+
+    CompoundImage image = sampleWriter().build();
+    damage(image);
+    CompoundFile file(QFile::encodeName(save(image.bytes)));
+    QVERIFY(file.open());
+    CompoundStream stream(&file, path);
+    QVERIFY(!stream.fail());
+    QCOMPARE(stream.supplied(), supplied);
+    // The bytes counted as supplied are the stream's own (and the zero padding of its last unit).
+    QByteArray data(int(supplied), '\x55');
+    QCOMPARE(stream.read(data.data(), supplied), supplied);
+    const QByteArray written = path == "Big" ? pattern(5000, 4) : pattern(1000, 1);
+    QCOMPARE(data, (written + zeros(512)).left(int(supplied)));
+}
+
+void TestCompoundFile::tablesBoundedByTheFile_data()
+{
+    QTest::addColumn<int>("sectorShift");
+    QTest::addColumn<qint64>("fileSize");
+
+    QTest::newRow("512-byte sectors, 0.5 GiB") << 9 << (qint64(512) << 20);
+    QTest::newRow("512-byte sectors, 3.9 GiB") << 9 << (qint64(3994) << 20);
+    QTest::newRow("4096-byte sectors, 3.9 GiB") << 12 << (qint64(3994) << 20);
+    // A mini FAT sector of 16384 entries for a mini stream of 1024 mini sectors.
+    QTest::newRow("64 KiB sectors, 64 MiB") << 16 << (qint64(64) << 20);
+}
+
+void TestCompoundFile::tablesBoundedByTheFile()
+{
+    QFETCH(int, sectorShift);
+    QFETCH(qint64, fileSize);
+
+    // A sparse file whose header claims a FAT of nearly as many sectors as the file has, listed by a DIFAT chain
+    // that starts in the file's zero tail: the FAT is read only as far as the sectors in the file need it, and the
+    // mini FAT as far as the mini stream needs it.
+    const CompoundWriter writer = chromatogramWriter(sectorShift);
+    CompoundImage image = writer.build();
+    const quint32 sectors = quint32((fileSize - 1) / image.sectorSize);
+    image.setHeaderU32(CompoundImage::FatSectorCount, sectors - 1);
+    // As many DIFAT sectors as the header check asks for, which counts 127 numbers in each.
+    image.setHeaderU32(CompoundImage::DifatSectorCount, (sectors - 1 - 109) / 127 + 1);
+    image.setHeaderU32(CompoundImage::FirstDifatSector, sectors - 2);
+    const QString name = temp.filePath(QStringLiteral("claimed%1.stg").arg(++saved));
+    QVERIFY(image.saveSparse(name, fileSize));
+
+    CompoundFile file(QFile::encodeName(name));
+    QVERIFY(file.open());
+    QCOMPARE(file.impl->header.fatSectorCount, sectors - 1);
+    QVERIFY(file.impl->fat.count() >= sectors);
+    QVERIFY(file.impl->fat.count() <= sectors + 1024);
+    QVERIFY(file.impl->miniFat.count() >= file.impl->miniSectorsInStream());
+    QVERIFY(file.impl->miniFat.count() <= file.impl->miniSectorsInStream() + 1024);
+    const Streams streams = streamsOf(writer);
+    for (auto it = streams.cbegin(); it != streams.cend(); ++it)
+        QCOMPARE(readStream(file, it.key(), quint32(it.value().size())), it.value());
+    QFile::remove(name);
+}
+
+void TestCompoundFile::readCostsWhatIsAsked_data()
+{
+    QTest::addColumn<int>("sectorShift");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("piece");
+
+    QTest::newRow("1 MiB sectors, 64 KiB pieces") << 20 << (3 << 20) << 65536;
+    QTest::newRow("1 MiB sectors, 1000-byte pieces") << 20 << (3 << 20) << 1000;
+    QTest::newRow("1 MiB sectors, pieces across units") << 20 << (3 << 20) << (1 << 20) + 1;
+    QTest::newRow("512-byte sectors, 100-byte pieces") << 9 << 50000 << 100;
+    QTest::newRow("mini sectors, one byte at a time") << 9 << 4000 << 1;
+}
+
+void TestCompoundFile::readCostsWhatIsAsked()
+{
+    QFETCH(int, sectorShift);
+    QFETCH(int, size);
+    QFETCH(int, piece);
+
+    if (bytesReadSoFar() < 0)
+        QSKIP("needs the count of bytes read by this process");
+    CompoundWriter writer(sectorShift);
+    writer.addStream(QStringLiteral("Before"), pattern(100, 1));
+    writer.addStream(QStringLiteral("Target"), pattern(size, 2));
+    writer.addStream(QStringLiteral("After"), pattern(5000, 3));
+    CompoundFile file(QFile::encodeName(save(writer.bytes())));
+    QVERIFY(file.open());
+    CompoundStream stream(&file, "Target");
+    QVERIFY(!stream.fail());
+
+    QByteArray data(size, '\x55');
+    const qint64 before = bytesReadSoFar();
+    for (int at = 0; at < size; at += piece) {
+        const quint32 wanted = quint32(qMin(piece, size - at));
+        QCOMPARE(stream.read(data.data() + at, wanted), wanted);
+    }
+    const qint64 taken = bytesReadSoFar() - before;
+    QCOMPARE(data, pattern(size, 2));
+    // What the stream holds and a little for reading the count itself: no unit is read whole for a part of it.
+    QVERIFY2(taken >= size && taken < size + 4096, QByteArray::number(taken).constData());
 }
 
 void TestCompoundFile::reopen()

@@ -83,6 +83,22 @@ QVector<QByteArray> compoundSeeds()
     image = base.build();
     image.truncate(image.bytes.size() / 2);
     seeds << image.bytes;
+    // Cut inside the last sector's padding, which still holds every stream whole.
+    const ChromatogramBuilder whole =
+        ChromatogramBuilder().setSamples(samples).setTable(chainedTable(3)).setPassport(passport(3));
+    image = whole.build();
+    image.truncate(image.sectorOffset(image.startSector(QStringLiteral("Raw_data"))) + samples.size() * 4);
+    seeds << image.bytes;
+    // A header claiming a FAT of nearly every sector, listed by a DIFAT sector in the file's zero tail.
+    image = whole.build();
+    const quint32 sectors = quint32(image.bytes.size() / image.sectorSize) + 400;
+    image.bytes.append(QByteArray(400 * int(image.sectorSize), '\0'));
+    image.setHeaderU32(CompoundImage::FatSectorCount, sectors - 1);
+    image.setHeaderU32(CompoundImage::DifatSectorCount, (sectors - 1 - 109) / 127 + 1);
+    image.setHeaderU32(CompoundImage::FirstDifatSector, sectors - 2);
+    seeds << image.bytes;
+    // 64 KiB sectors: every read takes part of a unit.
+    seeds << ChromatogramBuilder(whole).setSectorShift(16).bytes();
     return seeds;
 }
 

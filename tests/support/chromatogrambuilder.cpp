@@ -47,9 +47,15 @@ ChromatogramBuilder &ChromatogramBuilder::omit(const QString &stream)
     return *this;
 }
 
-QByteArray ChromatogramBuilder::bytes() const
+ChromatogramBuilder &ChromatogramBuilder::setSectorShift(int shift)
 {
-    CompoundWriter writer;
+    sectorShift = shift;
+    return *this;
+}
+
+CompoundImage ChromatogramBuilder::build() const
+{
+    CompoundWriter writer(sectorShift);
     const QVector<QPair<QString, QByteArray>> streams{
         {QStringLiteral("Raw_data"), rawData},
         {QStringLiteral("Time"), timeBytes},
@@ -60,7 +66,12 @@ QByteArray ChromatogramBuilder::bytes() const
         if (!omitted.contains(stream.first))
             writer.addStream(stream.first, stream.second);
     }
-    return writer.bytes();
+    return writer.build();
+}
+
+QByteArray ChromatogramBuilder::bytes() const
+{
+    return build().bytes;
 }
 
 bool ChromatogramBuilder::save(const QString &fileName) const

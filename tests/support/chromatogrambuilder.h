@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+class CompoundImage;
+
 // Builds a "*.stg" chromatogram file: the streams "Raw_data" (float samples), "Time" (float times; the first two
 // give start and step), "Table" and "Passport", each of which can be left out or replaced by raw bytes.
 class ChromatogramBuilder
@@ -20,7 +22,11 @@ public:
     ChromatogramBuilder &setPassport(const QByteArray &bytes);
     // Leaves the named stream out of the file.
     ChromatogramBuilder &omit(const QString &stream);
+    // 9 (512-byte sectors) unless set; see CompoundWriter.
+    ChromatogramBuilder &setSectorShift(int shift);
 
+    // The file with where its parts lie, to damage it before saving.
+    CompoundImage build() const;
     QByteArray bytes() const;
     bool save(const QString &fileName) const;
 
@@ -32,6 +38,7 @@ private:
     QByteArray table;
     QByteArray passport;
     QStringList omitted;
+    int sectorShift = 9;
 };
 
 #endif

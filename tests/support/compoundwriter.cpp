@@ -143,6 +143,12 @@ void CompoundImage::setMiniFatEntry(quint32 miniSector, quint32 next)
     setU32At(tableEntryOffset(miniFatSectors, miniSector), next);
 }
 
+void CompoundImage::chainSectors(quint32 first, quint32 count)
+{
+    for (quint32 k = 0; k < count; ++k)
+        setFatEntry(first + k, k + 1 < count ? first + k + 1 : endOfChain);
+}
+
 QVector<quint32> CompoundImage::fatChain(quint32 start) const
 {
     QVector<quint32> chain;
@@ -214,6 +220,11 @@ bool CompoundImage::save(const QString &fileName) const
 {
     QFile file(fileName);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool CompoundImage::saveSparse(const QString &fileName, qint64 fileSize) const
+{
+    return save(fileName) && (fileSize <= bytes.size() || QFile::resize(fileName, fileSize));
 }
 
 CompoundWriter::CompoundWriter(int sectorShift, int miniSectorShift)

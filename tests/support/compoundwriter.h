@@ -83,6 +83,9 @@ public:
     void setFatEntry(quint32 sector, quint32 next);
     quint32 miniFatEntry(quint32 miniSector) const;
     void setMiniFatEntry(quint32 miniSector, quint32 next);
+    // Links count sectors from first into one chain (first, first + 1, ..., end of chain). The sectors may lie
+    // beyond the bytes, for streams that a sparse save fills with zeros; their FAT entries must lie in the FAT.
+    void chainSectors(quint32 first, quint32 count);
     // The chain from start through the FAT or the mini FAT as written (stops at a marker or a repeat).
     QVector<quint32> fatChain(quint32 start) const;
     QVector<quint32> miniFatChain(quint32 start) const;
@@ -96,6 +99,9 @@ public:
 
     void truncate(qint64 size);
     bool save(const QString &fileName) const;
+    // Saves the bytes and extends the file to fileSize with a hole, which reads as zeros and takes no disk space:
+    // files of several GiB for a test, made in no time.
+    bool saveSparse(const QString &fileName, qint64 fileSize) const;
 
 private:
     qint64 tableEntryOffset(const QVector<quint32> &sectors, quint32 n) const;
