@@ -102,6 +102,20 @@ QVector<QByteArray> compoundSeeds()
     return seeds;
 }
 
+// Database seeds: the first byte picks the code page (even UTF-8, odd Windows-1251), the rest is the file.
+QVector<QByteArray> databaseSeeds()
+{
+    const QByteArray header("Name\tGroup\tCn\tSensitivity\tDensity\tMolarMass\tPressure\tOctaneNum\tOctaneMotNum\r\n");
+    const QByteArray benzene = QStringLiteral("Бензол\tароматика\t6\t1.12\t0.879\t78.11\t12.7\t101\t99\r\n").toUtf8();
+    QVector<QByteArray> seeds;
+    seeds << QByteArray(1, '\0') + header + benzene + "n-hexane\tпарафины\t6\t1\t0.659\t86.18\t20.2\t25\t26\r\n";
+    seeds << QByteArray(1, '\1') + header + "\xc1\xe5\xed\xe7\xee\xeb\t\xe0\xf0\r\n";
+    // Lines after the empty line, more fields than the header, a broken character, a lone CR at the end.
+    seeds << QByteArray(1, '\0') + header + benzene + "\r\nghost\tx\r\n";
+    seeds << QByteArray(1, '\0') + "Name\tGroup\r\na\tb\tc\td\nb\xd0\n\xef\xbb\xbf" "c\r";
+    return seeds;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,6 +132,8 @@ int main(int argc, char **argv)
         seeds = tableSeeds();
     else if (fuzzer.contains(QLatin1String("passport")))
         seeds = passportSeeds();
+    else if (fuzzer.contains(QLatin1String("database")))
+        seeds = databaseSeeds();
     else
         seeds = compoundSeeds();
     QDir().mkpath(args[2]);
