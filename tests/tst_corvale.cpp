@@ -178,6 +178,8 @@ private slots:
     void highlightSkipsLastRow();
     void highlightWithoutCurrentRow();
     void highlightSingleRowTable();
+    void refreshLeavesNoHighlight_data();
+    void refreshLeavesNoHighlight();
 
     void destructorRemovesReportFiles();
 
@@ -1539,6 +1541,71 @@ void TestCorvale::highlightSingleRowTable()
     d->ui.t5->setCurrentCell(1, 0);
     QVERIFY(!results->item(0, 0)->data(Qt::BackgroundRole).isValid());
     QVERIFY(!results->item(0, 3)->data(Qt::BackgroundRole).isValid());
+}
+
+void TestCorvale::refreshLeavesNoHighlight_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("button");
+
+    // Row 0 of t1 to t3 is carbon number 6, and the row after it, 7, names toluene; row 2 of t5 is the aromatics.
+    // Each button ends in a refresh that replaces the rows under the selection.
+    for (const char *button : {"pb_Recalc", "pb_Add", "pb_Del", "pb_DelAll"}) {
+        for (const char *source : {"t1", "t2", "t3"})
+            QTest::addRow("%s row 0, %s", source, button) << source << 0 << button;
+        QTest::addRow("t5 row 2, %s", button) << "t5" << 2 << button;
+    }
+}
+
+void TestCorvale::refreshLeavesNoHighlight()
+{
+    QFETCH(QString, source);
+    QFETCH(int, row);
+    QFETCH(QString, button);
+
+    writeRunA(scratch("a.stg"));
+    writeSingle(scratch("one.stg"));
+    Corvale *d = makeDialog();
+    QVERIFY(d->analysis.addFile(scratch("a.stg")));
+    QVERIFY(d->analysis.addFile(scratch("one.stg")));
+    d->refreshResults();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+
+    QTableWidget *table = d->findChild<QTableWidget *>(source);
+    d->ui.tabWidget->setCurrentWidget(table->parentWidget());
+    QCoreApplication::processEvents();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualItemRect(table->item(row, 0)).center());
+    QCOMPARE(table->currentRow(), row);
+    QTableWidget *results = d->ui.tableResults;
+    auto colouredCells = [results]() {
+        QStringList cells;
+        for (int r = 0; r < results->rowCount(); ++r) {
+            for (int c = 0; c < results->columnCount(); ++c) {
+                const QTableWidgetItem *item = results->item(r, c);
+                if (item && item->data(Qt::BackgroundRole).isValid())
+                    cells << QStringLiteral("%1/%2").arg(results->item(r, 0)->text()).arg(c);
+            }
+        }
+        return cells;
+    };
+    QVERIFY(!colouredCells().isEmpty());
+
+    if (button == QLatin1String("pb_Add"))
+        whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    else if (button != QLatin1String("pb_Recalc"))
+        d->ui.chmWidget->selectRow(0);
+    QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(modalSeen, button == QLatin1String("pb_Add"));
+
+    for (QTableWidget *refilled : {d->ui.t1, d->ui.t2, d->ui.t3, d->ui.t5}) {
+        QVERIFY2(!refilled->selectionModel()->hasSelection(), qPrintable(refilled->objectName()));
+        QVERIFY2(!refilled->currentIndex().isValid(), qPrintable(refilled->objectName()));
+    }
+    QVERIFY(results->rowCount() >= 5);
+    QCOMPARE(colouredCells(), QStringList());
 }
 
 // ---------------------------------------------------------------------------------------------- lifecycle

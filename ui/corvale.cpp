@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOption>
 #include <QUrl>
 
@@ -45,6 +46,14 @@ void removeAllRows(QTableWidget *table)
 {
     while (table->rowCount() > 0)
         table->removeRow(0);
+}
+
+// Rows that go must hold no selection: the view would move it to the next row, and the highlight would follow
+// it onto the new results. The table's own signals stay quiet, so the highlight slots cannot run meanwhile.
+void forgetSelection(QTableWidget *table)
+{
+    const QSignalBlocker quiet(table);
+    table->selectionModel()->clear();
 }
 
 void setSingleRowSelection(QTableWidget *table)
@@ -218,6 +227,9 @@ void Corvale::on_pb_En_clicked()
 
 void Corvale::refreshResults()
 {
+    for (QTableWidget *source : {ui.t1, ui.t2, ui.t3, ui.t5})
+        forgetSelection(source);
+
     QTableWidget *list = ui.chmWidget;
     removeAllRows(list);
     int listRow = 0;
