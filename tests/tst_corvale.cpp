@@ -158,6 +158,8 @@ private slots:
     void twoChromatograms();
     void unreadableChromatogramStaysListed();
     void refreshReplacesEverything();
+    void componentOrder_data();
+    void componentOrder();
 
     void addFiles();
     void addCancelledStillRefreshes();
@@ -1155,6 +1157,52 @@ void TestCorvale::refreshReplacesEverything()
     QVERIFY(d->ui.lblIconStatus->isHidden());
     QCOMPARE(d->ui.t1->rowCount(), 4); // carbon numbers 6, 7, 8 and the sums
     QCOMPARE(d->ui.t1->item(2, 0)->text(), QStringLiteral("8"));
+}
+
+void TestCorvale::componentOrder_data()
+{
+    QTest::addColumn<QList<QStringList>>("runs"); // per chromatogram "name@apex", the apex index being its time
+    QTest::addColumn<QStringList>("expected");    // column 0 of the component rows, top to bottom
+
+    QTest::newRow("by time, whatever the names")
+        << QList<QStringList>{{"xylene@10", "benzene@20", "hexane@30"}} << QStringList{"xylene", "benzene", "hexane"};
+    QTest::newRow("equal times: descending names")
+        << QList<QStringList>{{"toluene@40", "benzene@42", "xylene@44"}, {"xylene@38", "benzene@40", "toluene@42"}}
+        << QStringList{"xylene", "toluene", "benzene"};
+    // 12345.7 and 12346.3 both show as 12346: the order goes by what the cells show.
+    QTest::newRow("equal as shown, apart as stored") << QList<QStringList>{{"benzene@12345", "hexane@12347"},
+                                                                           {"benzene@12346", "hexane@12349"},
+                                                                           {"benzene@12346", "hexane@12343"}}
+                                                     << QStringList{"hexane", "benzene"};
+    QTest::newRow("names the database lacks, among known ones")
+        << QList<QStringList>{{"hexane@50", "zeta@52", "alpha@58", "benzene@60"},
+                              {"zeta@52", "hexane@54", "benzene@60", "alpha@62"}}
+        << QStringList{"? zeta", "hexane", "benzene", "? alpha"};
+}
+
+void TestCorvale::componentOrder()
+{
+    QFETCH(QList<QStringList>, runs);
+    QFETCH(QStringList, expected);
+
+    Corvale *d = makeDialog();
+    for (int r = 0; r < runs.size(); ++r) {
+        QVector<FixturePeak> peaks;
+        for (const QString &peak : runs.at(r))
+            peaks.append({peak.section('@', 0, 0), peak.section('@', 1).toInt(), 10, QString(), 0});
+        const QString path = scratch(QStringLiteral("run%1.stg").arg(r));
+        QVERIFY(writeChromatogram(path, QStringLiteral("Run"), peaks));
+        QVERIFY(d->analysis.addFile(path));
+    }
+    d->ui.pb_Recalc->click();
+
+    QTableWidget *results = d->ui.tableResults;
+    QStringList names;
+    for (int row = 0; row < results->rowCount() && results->item(row, 2); ++row)
+        names << results->item(row, 0)->text();
+    QCOMPARE(names, expected);
+    QVERIFY(results->isSortingEnabled());
+    QCOMPARE(results->horizontalHeader()->sortIndicatorSection(), 2);
 }
 
 // ------------------------------------------------------------------------------------------------ commands
