@@ -180,6 +180,8 @@ private slots:
     void highlightSkipsLastRow();
     void highlightWithoutCurrentRow();
     void highlightSingleRowTable();
+    void highlightMovesNoRow_data();
+    void highlightMovesNoRow();
     void refreshLeavesNoHighlight_data();
     void refreshLeavesNoHighlight();
 
@@ -1589,6 +1591,50 @@ void TestCorvale::highlightSingleRowTable()
     d->ui.t5->setCurrentCell(1, 0);
     QVERIFY(!results->item(0, 0)->data(Qt::BackgroundRole).isValid());
     QVERIFY(!results->item(0, 3)->data(Qt::BackgroundRole).isValid());
+}
+
+void TestCorvale::highlightMovesNoRow_data()
+{
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("row");
+
+    // Sorted by mass or volume, the number cells of the components and the text cells of the sum rows share the
+    // sort column.
+    for (int column : {4, 5}) {
+        for (int order : {int(Qt::AscendingOrder), int(Qt::DescendingOrder)}) {
+            QTest::addRow("column %d order %d, t5", column, order) << column << order << "t5" << 2;
+            QTest::addRow("column %d order %d, t1", column, order) << column << order << "t1" << 0;
+        }
+    }
+}
+
+void TestCorvale::highlightMovesNoRow()
+{
+    QFETCH(int, sortColumn);
+    QFETCH(int, order);
+    QFETCH(QString, source);
+    QFETCH(int, row);
+
+    writeRunA(scratch("a.stg"));
+    writeRunB(scratch("b.stg"));
+    writeSingle(scratch("one.stg"));
+    Corvale *d = makeDialog();
+    for (const char *name : {"a.stg", "b.stg", "one.stg"})
+        QVERIFY(d->analysis.addFile(scratch(name)));
+    d->refreshResults();
+    QTableWidget *results = d->ui.tableResults;
+    results->sortByColumn(sortColumn, Qt::SortOrder(order));
+    QStringList before;
+    for (int r = 0; r < results->rowCount(); ++r)
+        before << rowTexts(results, r).join('|');
+
+    d->findChild<QTableWidget *>(source)->setCurrentCell(row, 0);
+    QStringList after;
+    for (int r = 0; r < results->rowCount(); ++r)
+        after << rowTexts(results, r).join('|');
+    QCOMPARE(after, before);
 }
 
 void TestCorvale::refreshLeavesNoHighlight_data()

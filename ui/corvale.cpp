@@ -509,17 +509,23 @@ void Corvale::highlightResults(QTableWidget *source, int column, const QColor &c
     QTableWidget *results = ui.tableResults;
     const int columns = results->horizontalHeader()->count();
     const QColor transparent(0, 0, 0, 0);
-    // The last row, the unidentified sum after a refresh, is left alone.
-    for (int i = 0; i <= results->rowCount() - 2; ++i) {
-        const QTableWidgetItem *compared = results->item(i, column);
-        if (!compared)
-            continue;
-        const QColor background = compared->text() == key ? colour : transparent;
-        for (int c = 0; c < columns; ++c) {
-            if (QTableWidgetItem *item = results->item(i, c))
-                item->setData(Qt::BackgroundRole, background);
+    {
+        // A colour cannot change the order of rows, yet the table would check the order of its whole sort
+        // column for every cell of that column that changes. The model keeps quiet and the view repaints once.
+        const QSignalBlocker quiet(results->model());
+        // The last row, the unidentified sum after a refresh, is left alone.
+        for (int i = 0; i <= results->rowCount() - 2; ++i) {
+            const QTableWidgetItem *compared = results->item(i, column);
+            if (!compared)
+                continue;
+            const QColor background = compared->text() == key ? colour : transparent;
+            for (int c = 0; c < columns; ++c) {
+                if (QTableWidgetItem *item = results->item(i, c))
+                    item->setData(Qt::BackgroundRole, background);
+            }
         }
     }
+    results->viewport()->update();
 }
 
 void Corvale::on_t1_itemSelectionChanged()
