@@ -2,7 +2,11 @@
 // calculation and the filling of the tables.
 // Usage: bench_refresh [DATABASE CHROMATOGRAM...]: without arguments it builds its own database and runs;
 // with them it times the given files (for example the runs of tools/makechromatograms).
+// bench_refresh --unknown N [--keep PATH]: the dialog with one chromatogram of N peaks under N distinct names that
+// the database lacks (one result row each): start-up, Recalc, a highlight, Report and the peak memory after each;
+// run it for several N to see the growth. --keep also writes the chromatogram to PATH.
 
+#include "../tests/mainwindowfixture.h"
 #include "corvale.h"
 
 #include "chromatogrambuilder.h"
@@ -11,17 +15,22 @@
 #include "tablebuilder.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -93,6 +102,59 @@ QByteArray chromatogram(int run)
         .bytes();
 }
 
+// Takes the report page that the dialog asks the desktop to open.
+class PageCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QString page;
+
+public slots:
+    void open(const QUrl &url) { page = url.toLocalFile(); }
+};
+
+long peakMegabytes()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+double seconds(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The dialog reads the chromatogram from its command line, as the program does at start-up.
+int runUnknownNames(int count, int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
+    QLocale::setDefault(QLocale::c());
+    PageCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+
+    QElapsedTimer timer;
+    timer.start();
+    Corvale dialog;
+    std::printf("%d distinct unknown names: %d rows in the results table\n", count, dialog.ui.tableResults->rowCount());
+    std::printf("  start-up:   %8.2f s   peak %5ld MB\n", seconds(timer), peakMegabytes());
+    timer.start();
+    dialog.ui.pb_Recalc->click();
+    std::printf("  Recalc:     %8.2f s   peak %5ld MB\n", seconds(timer), peakMegabytes());
+    timer.start();
+    dialog.ui.t5->setCurrentCell(2, 0);
+    std::printf("  highlight:  %8.2f s   (a group row of the octane table; every component row changes)\n",
+                seconds(timer));
+    timer.start();
+    dialog.ui.pb_Report->click();
+    std::printf("  Report:     %8.2f s   peak %5ld MB   page %lld bytes\n", seconds(timer), peakMegabytes(),
+                QFileInfo(catcher.page).size());
+    return catcher.page.isEmpty() ? 1 : 0;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -113,12 +175,27 @@ int main(int argc, char *argv[])
     // The calculation writes a debug line per matched component; keep it off the figures.
     qputenv("QT_LOGGING_RULES", "*.debug=false");
 
+    const QString databasePath = home.filePath(QStringLiteral("data/Merivex/Tolvar24/corvale.dat"));
+    if (argc >= 3 && std::strcmp(argv[1], "--unknown") == 0) {
+        const int count = QByteArray(argv[2]).toInt();
+        if (count <= 0 || count > 10000000 || !writeDatabase(databasePath))
+            return 2;
+        QString path = home.filePath(QStringLiteral("unknown.stg"));
+        if (argc >= 5 && std::strcmp(argv[3], "--keep") == 0)
+            path = QFile::decodeName(argv[4]);
+        if (!writeChromatogram(path, QStringLiteral("unknown names"), distinctUnknownPeaks(count)))
+            return 1;
+        QByteArray file = QFile::encodeName(path);
+        char *arguments[] = {argv[0], file.data(), nullptr};
+        int argumentCount = 2;
+        return runUnknownNames(count, argumentCount, arguments);
+    }
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
     QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
     QLocale::setDefault(QLocale::c());
 
-    const QString databasePath = home.filePath(QStringLiteral("data/Merivex/Tolvar24/corvale.dat"));
     QStringList paths;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() >= 2) {
@@ -177,3 +254,5 @@ int main(int argc, char *argv[])
     std::printf("    of which the results table's rows resized to their contents: %.2f ms\n", median(resize));
     return 0;
 }
+
+#include "bench_refresh.moc"

@@ -61,6 +61,18 @@ inline QByteArray chromatogramBytes(const QString &sample, const QVector<Fixture
         .bytes();
 }
 
+// count peaks, each under a name of its own that no database holds ("unknown 000000", ...), apexes two samples
+// apart: the results table gets one row per peak, and the status line one name per peak.
+inline QVector<FixturePeak> distinctUnknownPeaks(int count)
+{
+    QVector<FixturePeak> peaks;
+    peaks.reserve(count);
+    for (int i = 0; i < count; ++i)
+        peaks.append({QStringLiteral("unknown %1").arg(i, 6, 10, QLatin1Char('0')), 2 + 2 * i, float(1 + i % 997),
+                      QString::number(100 + i), 0});
+    return peaks;
+}
+
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -158,6 +158,8 @@ private slots:
     void twoChromatograms();
     void unreadableChromatogramStaysListed();
     void refreshReplacesEverything();
+    void componentOrder_data();
+    void componentOrder();
 
     void addFiles();
     void addCancelledStillRefreshes();
@@ -178,6 +180,10 @@ private slots:
     void highlightSkipsLastRow();
     void highlightWithoutCurrentRow();
     void highlightSingleRowTable();
+    void highlightMovesNoRow_data();
+    void highlightMovesNoRow();
+    void refreshLeavesNoHighlight_data();
+    void refreshLeavesNoHighlight();
 
     void destructorRemovesReportFiles();
 
@@ -1155,6 +1161,52 @@ void TestCorvale::refreshReplacesEverything()
     QCOMPARE(d->ui.t1->item(2, 0)->text(), QStringLiteral("8"));
 }
 
+void TestCorvale::componentOrder_data()
+{
+    QTest::addColumn<QList<QStringList>>("runs"); // per chromatogram "name@apex", the apex index being its time
+    QTest::addColumn<QStringList>("expected");    // column 0 of the component rows, top to bottom
+
+    QTest::newRow("by time, whatever the names")
+        << QList<QStringList>{{"xylene@10", "benzene@20", "hexane@30"}} << QStringList{"xylene", "benzene", "hexane"};
+    QTest::newRow("equal times: descending names")
+        << QList<QStringList>{{"toluene@40", "benzene@42", "xylene@44"}, {"xylene@38", "benzene@40", "toluene@42"}}
+        << QStringList{"xylene", "toluene", "benzene"};
+    // 12345.7 and 12346.3 both show as 12346: the order goes by what the cells show.
+    QTest::newRow("equal as shown, apart as stored") << QList<QStringList>{{"benzene@12345", "hexane@12347"},
+                                                                           {"benzene@12346", "hexane@12349"},
+                                                                           {"benzene@12346", "hexane@12343"}}
+                                                     << QStringList{"hexane", "benzene"};
+    QTest::newRow("names the database lacks, among known ones")
+        << QList<QStringList>{{"hexane@50", "zeta@52", "alpha@58", "benzene@60"},
+                              {"zeta@52", "hexane@54", "benzene@60", "alpha@62"}}
+        << QStringList{"? zeta", "hexane", "benzene", "? alpha"};
+}
+
+void TestCorvale::componentOrder()
+{
+    QFETCH(QList<QStringList>, runs);
+    QFETCH(QStringList, expected);
+
+    Corvale *d = makeDialog();
+    for (int r = 0; r < runs.size(); ++r) {
+        QVector<FixturePeak> peaks;
+        for (const QString &peak : runs.at(r))
+            peaks.append({peak.section('@', 0, 0), peak.section('@', 1).toInt(), 10, QString(), 0});
+        const QString path = scratch(QStringLiteral("run%1.stg").arg(r));
+        QVERIFY(writeChromatogram(path, QStringLiteral("Run"), peaks));
+        QVERIFY(d->analysis.addFile(path));
+    }
+    d->ui.pb_Recalc->click();
+
+    QTableWidget *results = d->ui.tableResults;
+    QStringList names;
+    for (int row = 0; row < results->rowCount() && results->item(row, 2); ++row)
+        names << results->item(row, 0)->text();
+    QCOMPARE(names, expected);
+    QVERIFY(results->isSortingEnabled());
+    QCOMPARE(results->horizontalHeader()->sortIndicatorSection(), 2);
+}
+
 // ------------------------------------------------------------------------------------------------ commands
 
 void TestCorvale::addFiles()
@@ -1539,6 +1591,115 @@ void TestCorvale::highlightSingleRowTable()
     d->ui.t5->setCurrentCell(1, 0);
     QVERIFY(!results->item(0, 0)->data(Qt::BackgroundRole).isValid());
     QVERIFY(!results->item(0, 3)->data(Qt::BackgroundRole).isValid());
+}
+
+void TestCorvale::highlightMovesNoRow_data()
+{
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("row");
+
+    // Sorted by mass or volume, the number cells of the components and the text cells of the sum rows share the
+    // sort column.
+    for (int column : {4, 5}) {
+        for (int order : {int(Qt::AscendingOrder), int(Qt::DescendingOrder)}) {
+            QTest::addRow("column %d order %d, t5", column, order) << column << order << "t5" << 2;
+            QTest::addRow("column %d order %d, t1", column, order) << column << order << "t1" << 0;
+        }
+    }
+}
+
+void TestCorvale::highlightMovesNoRow()
+{
+    QFETCH(int, sortColumn);
+    QFETCH(int, order);
+    QFETCH(QString, source);
+    QFETCH(int, row);
+
+    writeRunA(scratch("a.stg"));
+    writeRunB(scratch("b.stg"));
+    writeSingle(scratch("one.stg"));
+    Corvale *d = makeDialog();
+    for (const char *name : {"a.stg", "b.stg", "one.stg"})
+        QVERIFY(d->analysis.addFile(scratch(name)));
+    d->refreshResults();
+    QTableWidget *results = d->ui.tableResults;
+    results->sortByColumn(sortColumn, Qt::SortOrder(order));
+    QStringList before;
+    for (int r = 0; r < results->rowCount(); ++r)
+        before << rowTexts(results, r).join('|');
+
+    d->findChild<QTableWidget *>(source)->setCurrentCell(row, 0);
+    QStringList after;
+    for (int r = 0; r < results->rowCount(); ++r)
+        after << rowTexts(results, r).join('|');
+    QCOMPARE(after, before);
+}
+
+void TestCorvale::refreshLeavesNoHighlight_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("button");
+
+    // Row 0 of t1 to t3 is carbon number 6, and the row after it, 7, names toluene; row 2 of t5 is the aromatics.
+    // Each button ends in a refresh that replaces the rows under the selection.
+    for (const char *button : {"pb_Recalc", "pb_Add", "pb_Del", "pb_DelAll"}) {
+        for (const char *source : {"t1", "t2", "t3"})
+            QTest::addRow("%s row 0, %s", source, button) << source << 0 << button;
+        QTest::addRow("t5 row 2, %s", button) << "t5" << 2 << button;
+    }
+}
+
+void TestCorvale::refreshLeavesNoHighlight()
+{
+    QFETCH(QString, source);
+    QFETCH(int, row);
+    QFETCH(QString, button);
+
+    writeRunA(scratch("a.stg"));
+    writeSingle(scratch("one.stg"));
+    Corvale *d = makeDialog();
+    QVERIFY(d->analysis.addFile(scratch("a.stg")));
+    QVERIFY(d->analysis.addFile(scratch("one.stg")));
+    d->refreshResults();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+
+    QTableWidget *table = d->findChild<QTableWidget *>(source);
+    d->ui.tabWidget->setCurrentWidget(table->parentWidget());
+    QCoreApplication::processEvents();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualItemRect(table->item(row, 0)).center());
+    QCOMPARE(table->currentRow(), row);
+    QTableWidget *results = d->ui.tableResults;
+    auto colouredCells = [results]() {
+        QStringList cells;
+        for (int r = 0; r < results->rowCount(); ++r) {
+            for (int c = 0; c < results->columnCount(); ++c) {
+                const QTableWidgetItem *item = results->item(r, c);
+                if (item && item->data(Qt::BackgroundRole).isValid())
+                    cells << QStringLiteral("%1/%2").arg(results->item(r, 0)->text()).arg(c);
+            }
+        }
+        return cells;
+    };
+    QVERIFY(!colouredCells().isEmpty());
+
+    if (button == QLatin1String("pb_Add"))
+        whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    else if (button != QLatin1String("pb_Recalc"))
+        d->ui.chmWidget->selectRow(0);
+    QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(modalSeen, button == QLatin1String("pb_Add"));
+
+    for (QTableWidget *refilled : {d->ui.t1, d->ui.t2, d->ui.t3, d->ui.t5}) {
+        QVERIFY2(!refilled->selectionModel()->hasSelection(), qPrintable(refilled->objectName()));
+        QVERIFY2(!refilled->currentIndex().isValid(), qPrintable(refilled->objectName()));
+    }
+    QVERIFY(results->rowCount() >= 5);
+    QCOMPARE(colouredCells(), QStringList());
 }
 
 // ---------------------------------------------------------------------------------------------- lifecycle

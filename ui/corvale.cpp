@@ -22,10 +22,14 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOption>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -41,10 +45,18 @@ QTableWidgetItem *readOnlyCell(const QString &text)
     return item;
 }
 
+// All rows at once: removing them one by one moves every later row each time.
 void removeAllRows(QTableWidget *table)
 {
-    while (table->rowCount() > 0)
-        table->removeRow(0);
+    table->setRowCount(0);
+}
+
+// Rows that go must hold no selection: the view would move it to the next row, and the highlight would follow
+// it onto the new results. The table's own signals stay quiet, so the highlight slots cannot run meanwhile.
+void forgetSelection(QTableWidget *table)
+{
+    const QSignalBlocker quiet(table);
+    table->selectionModel()->clear();
 }
 
 void setSingleRowSelection(QTableWidget *table)
@@ -68,23 +80,51 @@ void appendTotalsRow(QTableWidget *table, const QString &label, double mass, dou
 void fillCarbonTable(QTableWidget *table, const ComponentTable &source, const QStringList &columns,
                      const QString &sumLabel)
 {
-    int rowIndex = 0;
+    QVector<ComponentTable::const_iterator> found;
     for (int n = 1; n <= 20; ++n) {
-        const ComponentTable::const_iterator found = source.constFind(QString::number(n));
-        if (found == source.constEnd() || readInteger(found->value(QStringLiteral("Found"))) != 1)
-            continue;
-        table->insertRow(rowIndex);
-        QTableWidgetItem *carbon = textCell(found->value(QStringLiteral("Group")));
+        const ComponentTable::const_iterator row = source.constFind(QString::number(n));
+        if (row != source.constEnd() && readInteger(row->value(QStringLiteral("Found"))) == 1)
+            found.append(row);
+    }
+    table->setRowCount(found.size() + 1);
+    for (int rowIndex = 0; rowIndex < found.size(); ++rowIndex) {
+        const ComponentRow &row = *found.at(rowIndex);
+        QTableWidgetItem *carbon = textCell(row.value(QStringLiteral("Group")));
         carbon->setTextAlignment(Qt::AlignCenter);
         table->setItem(rowIndex, 0, carbon);
         for (int column = 1; column < columns.size(); ++column)
-            table->setItem(rowIndex, column, new QWidgetDoubleItem(found->value(columns.at(column))));
-        ++rowIndex;
+            table->setItem(rowIndex, column, new QWidgetDoubleItem(row.value(columns.at(column))));
     }
-    table->insertRow(rowIndex);
-    table->setItem(rowIndex, 0, textCell(sumLabel));
+    const int sumRow = found.size();
+    table->setItem(sumRow, 0, textCell(sumLabel));
     for (int column = 1; column < columns.size(); ++column)
-        table->setItem(rowIndex, column, textCell(numberText(sumTableColumn(source, columns.at(column)))));
+        table->setItem(sumRow, column, textCell(numberText(sumTableColumn(source, columns.at(column)))));
+}
+
+// The ten cells of a component's row in the results table, and the time by which the table sorts it.
+struct ResultRow
+{
+    double time;
+    std::array<QTableWidgetItem *, 10> cells;
+};
+
+ResultRow resultRow(const QString &name, const ComponentRow &row)
+{
+    const QString norma = row.value(QStringLiteral("Norma"));
+    const QString spread = row.value(QStringLiteral("Rasch"));
+    QTableWidgetItem *normaCell = readOnlyCell(norma + QLatin1Char('%'));
+    if (readNumber(norma) < readNumber(spread))
+        normaCell->setForeground(QColor(255, 0, 0));
+
+    QTableWidgetItem *time = new QWidgetDoubleItem(row.value(QStringLiteral("MIDtime")));
+    // The value that QWidgetDoubleItem::operator< compares.
+    const double shownTime = readNumber(time->text());
+    return {shownTime,
+            {readOnlyCell(name), textCell(row.value(QStringLiteral("RealIdx"))), time,
+             textCell(row.value(QStringLiteral("Group"))), new QWidgetDoubleItem(row.value(QStringLiteral("CSen"))),
+             new QWidgetDoubleItem(row.value(QStringLiteral("CVol"))),
+             new QWidgetDoubleItem(row.value(QStringLiteral("CMol"))), new QWidgetDoubleItem(spread), normaCell,
+             textCell(row.value(QStringLiteral("Cn")))}};
 }
 
 // Rows of the chromatogram list that hold a selection, top to bottom; row r stands for the r-th path.
@@ -218,12 +258,15 @@ void Corvale::on_pb_En_clicked()
 
 void Corvale::refreshResults()
 {
+    for (QTableWidget *source : {ui.t1, ui.t2, ui.t3, ui.t5})
+        forgetSelection(source);
+
     QTableWidget *list = ui.chmWidget;
     removeAllRows(list);
+    list->setRowCount(analysis.files.size());
     int listRow = 0;
     for (QMap<QString, QString>::const_iterator it = analysis.files.cbegin(); it != analysis.files.cend();
          ++it, ++listRow) {
-        list->insertRow(listRow);
         list->setItem(listRow, 0, readOnlyCell(QFileInfo(it.key()).fileName()));
         list->setItem(listRow, 1, readOnlyCell(it.value()));
     }
@@ -246,6 +289,7 @@ void Corvale::refreshResults()
 
     const QString found = QStringLiteral("Found");
     const QString unidentifiedKey = QStringLiteral("Unindent");
+    std::vector<ResultRow> rows;
     for (ComponentTable::const_iterator it = analysis.components.cbegin(); it != analysis.components.cend(); ++it) {
         const ComponentRow &row = it.value();
         const bool unidentified = readInteger(row.value(unidentifiedKey)) == 1;
@@ -259,27 +303,21 @@ void Corvale::refreshResults()
             massSum += readNumber(row.value(QStringLiteral("CSen")));
             volSum += readNumber(row.value(QStringLiteral("CVol")));
         }
-
-        const QString norma = row.value(QStringLiteral("Norma"));
-        const QString spread = row.value(QStringLiteral("Rasch"));
-        QTableWidgetItem *normaCell = readOnlyCell(norma + QLatin1Char('%'));
-        if (readNumber(norma) < readNumber(spread))
-            normaCell->setForeground(QColor(255, 0, 0));
-
-        results->insertRow(0);
-        results->setItem(0, 0, readOnlyCell(name));
-        results->setItem(0, 1, textCell(row.value(QStringLiteral("RealIdx"))));
-        results->setItem(0, 2, new QWidgetDoubleItem(row.value(QStringLiteral("MIDtime"))));
-        results->setItem(0, 3, textCell(row.value(QStringLiteral("Group"))));
-        results->setItem(0, 4, new QWidgetDoubleItem(row.value(QStringLiteral("CSen"))));
-        results->setItem(0, 5, new QWidgetDoubleItem(row.value(QStringLiteral("CVol"))));
-        results->setItem(0, 6, new QWidgetDoubleItem(row.value(QStringLiteral("CMol"))));
-        results->setItem(0, 7, new QWidgetDoubleItem(spread));
-        results->setItem(0, 8, normaCell);
-        results->setItem(0, 9, textCell(row.value(QStringLiteral("Cn"))));
+        rows.push_back(resultRow(name, row));
     }
 
-    // One stable sort by time; the rows appended below have no time cell and so stay at the bottom.
+    // Rows of equal time stand in descending key order. The rows are placed in the order that the table's
+    // stable sort by time gives, so that switching sorting on moves none of them: Qt does not tell a moved
+    // item its new place, and every later change to it (a highlight) would search the whole table for it.
+    std::reverse(rows.begin(), rows.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const ResultRow &a, const ResultRow &b) { return a.time < b.time; });
+    results->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        for (int column = 0; column < int(rows[i].cells.size()); ++column)
+            results->setItem(i, column, rows[i].cells[column]);
+    }
+
+    // The rows appended below have no time cell and so stay at the bottom.
     results->horizontalHeader()->setSortIndicator(2, Qt::AscendingOrder);
     results->setSortingEnabled(true);
 
@@ -331,15 +369,15 @@ void Corvale::refreshResults()
     octane->setColumnWidth(1, 170);
     octane->setColumnWidth(2, 170);
     removeAllRows(octane);
+    const int octaneSum = analysis.octaneByGroup.size();
+    octane->setRowCount(octaneSum + 1);
+    int octaneRow = 0;
     for (const ComponentRow &row : qAsConst(analysis.octaneByGroup)) {
-        const int index = octane->rowCount();
-        octane->insertRow(index);
-        octane->setItem(index, 0, readOnlyCell(row.value(QStringLiteral("Name"))));
-        octane->setItem(index, 1, new QWidgetDoubleItem(row.value(QStringLiteral("Method1"))));
-        octane->setItem(index, 2, new QWidgetDoubleItem(row.value(QStringLiteral("Method2"))));
+        octane->setItem(octaneRow, 0, readOnlyCell(row.value(QStringLiteral("Name"))));
+        octane->setItem(octaneRow, 1, new QWidgetDoubleItem(row.value(QStringLiteral("Method1"))));
+        octane->setItem(octaneRow, 2, new QWidgetDoubleItem(row.value(QStringLiteral("Method2"))));
+        ++octaneRow;
     }
-    const int octaneSum = octane->rowCount();
-    octane->insertRow(octaneSum);
     octane->setItem(octaneSum, 0, textCell(sumLabel));
     octane->setItem(octaneSum, 1,
                     textCell(numberText(sumTableColumn(analysis.octaneByGroup, QStringLiteral("Method1")))));
@@ -354,12 +392,11 @@ void Corvale::refreshResults()
     advanced->setColumnWidth(0, 470);
     advanced->setColumnWidth(1, 170);
     removeAllRows(advanced);
-    advanced->insertRow(0);
-    advanced->setItem(0, 0, textCell(QStringLiteral("Давление насыщенных паров, кПа")));
-    advanced->setItem(0, 1, textCell(numberText(analysis.vapourPressure)));
-    advanced->insertRow(0);
+    advanced->setRowCount(2);
     advanced->setItem(0, 0, textCell(QStringLiteral("Плотность бензина, кг/м3")));
     advanced->setItem(0, 1, textCell(numberText(analysis.density)));
+    advanced->setItem(1, 0, textCell(QStringLiteral("Давление насыщенных паров, кПа")));
+    advanced->setItem(1, 1, textCell(numberText(analysis.vapourPressure)));
 
     retranslateTables();
 }
@@ -472,17 +509,23 @@ void Corvale::highlightResults(QTableWidget *source, int column, const QColor &c
     QTableWidget *results = ui.tableResults;
     const int columns = results->horizontalHeader()->count();
     const QColor transparent(0, 0, 0, 0);
-    // The last row, the unidentified sum after a refresh, is left alone.
-    for (int i = 0; i <= results->rowCount() - 2; ++i) {
-        const QTableWidgetItem *compared = results->item(i, column);
-        if (!compared)
-            continue;
-        const QColor background = compared->text() == key ? colour : transparent;
-        for (int c = 0; c < columns; ++c) {
-            if (QTableWidgetItem *item = results->item(i, c))
-                item->setData(Qt::BackgroundRole, background);
+    {
+        // A colour cannot change the order of rows, yet the table would check the order of its whole sort
+        // column for every cell of that column that changes. The model keeps quiet and the view repaints once.
+        const QSignalBlocker quiet(results->model());
+        // The last row, the unidentified sum after a refresh, is left alone.
+        for (int i = 0; i <= results->rowCount() - 2; ++i) {
+            const QTableWidgetItem *compared = results->item(i, column);
+            if (!compared)
+                continue;
+            const QColor background = compared->text() == key ? colour : transparent;
+            for (int c = 0; c < columns; ++c) {
+                if (QTableWidgetItem *item = results->item(i, c))
+                    item->setData(Qt::BackgroundRole, background);
+            }
         }
     }
+    results->viewport()->update();
 }
 
 void Corvale::on_t1_itemSelectionChanged()
