@@ -90,6 +90,16 @@ void checkNestedAreas(const CPeeksTable &table)
     }
 }
 
+// The program's budget of nesting pairs costs about a tenth of a second in a release build, but a hundred times as
+// much under the sanitizers and coverage, three times per input. A tenth of it keeps a timeout meaning what it should:
+// work beyond the budget, not the budget itself.
+PeakTableLimits fuzzLimits()
+{
+    PeakTableLimits limits;
+    limits.nestingPairs /= 10;
+    return limits;
+}
+
 // Small tables are compared with the plain walks, which cost n^2.
 const size_t kPlainCheckPeaks = 400;
 
@@ -97,7 +107,7 @@ void run(const QByteArray &bytes, const CLattice &trace)
 {
     CPeeksTable table;
     table.trace = &trace;
-    if (!table.readTable(bytes)) {
+    if (!table.readTable(bytes, fuzzLimits())) {
         check(table.empty());
         return;
     }
