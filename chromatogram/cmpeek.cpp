@@ -1,7 +1,8 @@
+#include "cmpeek.h"
+
 #include "bytereader.h"
 #include "lattice.h"
-#include "passport.h"
-#include "peakstable.h"
+#include "shortstring.h"
 
 #include <QDataStream>
 

@@ -5,19 +5,6 @@
 #include <QDateTime>
 #include <QString>
 
-class ByteReader;
-class QDataStream;
-
-// Reads one short text (a length byte, then that many Windows-1251 bytes) and appends it to text.
-QString &readShortString(QString &text, QDataStream &stream);
-QString &readShortString(QString &text, ByteReader &reader);
-// The same in two steps: the text's bytes into bytes (room for 255), answering how many the stream still held;
-// then the bytes decoded and appended to text, or compared with text without decoding them into a new one.
-int readShortBytes(char *bytes, QDataStream &stream);
-int readShortBytes(char *bytes, ByteReader &reader);
-QString &appendWindows1251(QString &text, const char *bytes, int length);
-bool decodesTo(const char *bytes, int length, const QString &text);
-
 // The sample description of a chromatogram ("Passport" stream).
 class CPassport
 {

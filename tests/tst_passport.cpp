@@ -1,5 +1,6 @@
 #include "passport.h"
 #include "passportbuilder.h"
+#include "shortstring.h"
 #include "shorttext.h"
 
 #include <QDataStream>
