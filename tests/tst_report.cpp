@@ -4,7 +4,6 @@
 #include "report.h"
 #include "settings.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>

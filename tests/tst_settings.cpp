@@ -2,7 +2,6 @@
 #include "modaldriver.h"
 #include "settings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>

@@ -17,6 +17,7 @@ QByteArray fixtureChromatogram(const QString &sample, const QVector<FixturePeak>
 
     TableBuilder table(3);
     for (const FixturePeak &peak : peaks) {
+        Q_ASSERT(peak.apex >= 1);
         samples[peak.apex] = peak.area;
         TableRecord record = TableRecord::peak(peak.apex - 1, peak.apex + 1, peak.name);
         if (!peak.retentionIndex.isEmpty())

@@ -12,7 +12,7 @@
 struct FixturePeak
 {
     QString name;
-    int apex = 0;           // sample index and time of the apex; apexes lie at least two samples apart
+    int apex = 0;           // sample index and time of the apex, from 1; apexes lie at least two samples apart
     float area = 0;         // integrated area of the peak
     QString retentionIndex; // text of the "Индекс" property; empty writes no property at all
     qint32 marker = 0;
