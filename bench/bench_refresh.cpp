@@ -6,21 +6,23 @@
 // the database lacks (one result row each): start-up, Recalc, a highlight, Report and the peak memory after each;
 // run it for several N to see the growth. --keep also writes the chromatogram to PATH.
 
-#include "../tests/mainwindowfixture.h"
 #include "corvale.h"
 
 #include "chromatogrambuilder.h"
+#include "databasefixture.h"
 #include "passportbuilder.h"
+#include "peakfixture.h"
 #include "shorttext.h"
 #include "tablebuilder.h"
+#include "testhome.h"
+#include "urlcatcher.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QUrl>
 
@@ -46,27 +48,22 @@ QString componentName(int i)
     return QStringLiteral("component %1").arg(i, 3, 10, QLatin1Char('0'));
 }
 
-bool writeDatabase(const QString &path)
+bool writeComponents(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QString text =
-        QStringLiteral("Name\tGroup\tCn\tSensitivity\tDensity\tMolarMass\tPressure\tOctaneNum\tOctaneMotNum\r\n");
+    QList<QStringList> rows;
     for (int i = 0; i < kComponents; ++i) {
         const int carbon = 4 + i * 10 / kComponents;
-        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\r\n")
-                    .arg(componentName(i), QString::fromUtf8(kGroups[i % 6]))
-                    .arg(carbon)
-                    .arg(0.9 + 0.002 * i)
-                    .arg(0.6 + 0.002 * i)
-                    .arg(14 * carbon + 2)
-                    .arg(100.0 / carbon)
-                    .arg(60 + i % 50)
-                    .arg(55 + i % 45);
+        rows << QStringList{componentName(i),
+                            QString::fromUtf8(kGroups[i % 6]),
+                            QString::number(carbon),
+                            QString::number(0.9 + 0.002 * i),
+                            QString::number(0.6 + 0.002 * i),
+                            QString::number(14 * carbon + 2),
+                            QString::number(100.0 / carbon),
+                            QString::number(60 + i % 50),
+                            QString::number(55 + i % 45)};
     }
-    return file.write(text.toLocal8Bit()) > 0;
+    return writeDatabase(path, databaseHeader(), rows, QTextCodec::codecForLocale());
 }
 
 // Gaussian peaks of about 40 samples on a slowly drifting baseline, one per component and a few unknown ones.
@@ -102,18 +99,6 @@ QByteArray chromatogram(int run)
         .bytes();
 }
 
-// Takes the report page that the dialog asks the desktop to open.
-class PageCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QString page;
-
-public slots:
-    void open(const QUrl &url) { page = url.toLocalFile(); }
-};
-
 long peakMegabytes()
 {
     rusage usage;
@@ -130,11 +115,8 @@ double seconds(const QElapsedTimer &timer)
 int runUnknownNames(int count, int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
-    QLocale::setDefault(QLocale::c());
-    PageCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    useProgramSettings();
+    UrlCatcher catcher;
 
     QElapsedTimer timer;
     timer.start();
@@ -150,9 +132,10 @@ int runUnknownNames(int count, int argc, char *argv[])
                 seconds(timer));
     timer.start();
     dialog.ui.pb_Report->click();
+    const QString page = catcher.urls.isEmpty() ? QString() : catcher.urls.constLast().toLocalFile();
     std::printf("  Report:     %8.2f s   peak %5ld MB   page %lld bytes\n", seconds(timer), peakMegabytes(),
-                QFileInfo(catcher.page).size());
-    return catcher.page.isEmpty() ? 1 : 0;
+                QFileInfo(page).size());
+    return page.isEmpty() ? 1 : 0;
 }
 
 double median(std::vector<double> values)
@@ -165,25 +148,21 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
+    TestHome home;
     if (!home.isValid())
         return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     // The calculation writes a debug line per matched component; keep it off the figures.
     qputenv("QT_LOGGING_RULES", "*.debug=false");
 
-    const QString databasePath = home.filePath(QStringLiteral("data/Merivex/Tolvar24/corvale.dat"));
+    const QString databasePath = databasePathUnder(home.dataHome());
     if (argc >= 3 && std::strcmp(argv[1], "--unknown") == 0) {
         const int count = QByteArray(argv[2]).toInt();
-        if (count <= 0 || count > 10000000 || !writeDatabase(databasePath))
+        if (count <= 0 || count > 10000000 || !writeComponents(databasePath))
             return 2;
         QString path = home.filePath(QStringLiteral("unknown.stg"));
         if (argc >= 5 && std::strcmp(argv[3], "--keep") == 0)
             path = QFile::decodeName(argv[4]);
-        if (!writeChromatogram(path, QStringLiteral("unknown names"), distinctUnknownPeaks(count)))
+        if (!writeFixtureChromatogram(path, QStringLiteral("unknown names"), distinctUnknownPeaks(count)))
             return 1;
         QByteArray file = QFile::encodeName(path);
         char *arguments[] = {argv[0], file.data(), nullptr};
@@ -192,9 +171,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
-    QLocale::setDefault(QLocale::c());
+    useProgramSettings();
 
     QStringList paths;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -205,7 +182,7 @@ int main(int argc, char *argv[])
         for (const QString &path : arguments.mid(1))
             paths << QFileInfo(path).absoluteFilePath();
     } else {
-        if (!writeDatabase(databasePath))
+        if (!writeComponents(databasePath))
             return 1;
         for (int run = 0; run < kChromatograms; ++run) {
             const QString path = home.filePath(QStringLiteral("run%1.stg").arg(run + 1, 2, 10, QLatin1Char('0')));
@@ -254,5 +231,3 @@ int main(int argc, char *argv[])
     std::printf("    of which the results table's rows resized to their contents: %.2f ms\n", median(resize));
     return 0;
 }
-
-#include "bench_refresh.moc"

@@ -3,14 +3,15 @@
 // the transformer, the transformation by QtXmlPatterns and the written page.
 // Usage: bench_report [N] (default 20000); run it for several N to see the growth.
 
-#include "../tests/mainwindowfixture.h"
 #include "analysis.h"
+#include "databasefixture.h"
+#include "peakfixture.h"
 #include "report.h"
+#include "testhome.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QUrl>
 #include <QXmlNamePool>
@@ -38,27 +39,20 @@ double seconds(const QElapsedTimer &timer)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
+    TestHome home;
     if (!home.isValid())
         return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("TMPDIR", QFile::encodeName(home.path()));
     qputenv("QT_LOGGING_RULES", "*.debug=false");
 
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
-    QLocale::setDefault(QLocale::c());
+    useProgramSettings();
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 20000;
     if (count <= 0 || count > 10000000)
         return 2;
 
     const QString path = home.filePath(QStringLiteral("unknown.stg"));
-    if (!writeDatabase(databasePathUnder(home.filePath(QStringLiteral("data"))), databaseHeader(), {}) ||
-        !writeChromatogram(path, QStringLiteral("unknown names"), distinctUnknownPeaks(count)))
+    if (!writeDatabase(databasePathUnder(home.dataHome()), databaseHeader(), {}, QTextCodec::codecForLocale()) ||
+        !writeFixtureChromatogram(path, QStringLiteral("unknown names"), distinctUnknownPeaks(count)))
         return 1;
     CAnalysis analysis;
     if (!analysis.addFile(path))

@@ -4,6 +4,7 @@
 #include "tabledump.h"
 
 #include <QFile>
+#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -15,6 +16,7 @@ const QString kNaphthenes = QStringLiteral("нафтены");
 const QString kOlefins = QStringLiteral("олефины");
 const QString kOxygenates = QStringLiteral("оксигенаты");
 
+// The program reads the database in the locale's code page, so the fixtures write it in that code page.
 const QStringList kHeader{"Component", "Group",     "Cn",       "Sensitivity", "Index",
                           "Density",   "MolarMass", "Pressure", "OctaneNum",   "OctaneMotNum"};
 
@@ -23,7 +25,7 @@ FixturePeak peak(const QString &name, float area, const QString &index = QString
     FixturePeak p;
     p.name = name;
     p.area = area;
-    p.index = index;
+    p.retentionIndex = index;
     p.marker = marker;
     return p;
 }
@@ -153,11 +155,12 @@ private:
                               const QString &sample = QStringLiteral("sample"));
 };
 
+// The peaks in table order, four samples apart: apex times 2, 6, 10, ...
 QString TestAnalysis::writeChromatogram(DatabaseFixture &fixture, const QString &fileName, const PeakList &peaks,
                                         const QString &sample)
 {
     const QString path = fixture.scratchPath(fileName);
-    if (!writeFixtureChromatogram(path, sample, peaks))
+    if (!writeFixtureChromatogram(path, sample, spacedPeaks(peaks)))
         return QString();
     return path;
 }
@@ -165,9 +168,10 @@ QString TestAnalysis::writeChromatogram(DatabaseFixture &fixture, const QString 
 void TestAnalysis::constructorLoadsDatabase()
 {
     DatabaseFixture fixture;
-    QVERIFY(
-        fixture.writeRows(kHeader, {{"N-Hexane", "Парафины", "6", "1", "600", "0.659", "86.18", "34.4", "24.8", "26"},
-                                    {"toluene", kAromatics, "7", "0.93"}}));
+    QVERIFY(fixture.writeRows(kHeader,
+                              {{"N-Hexane", "Парафины", "6", "1", "600", "0.659", "86.18", "34.4", "24.8", "26"},
+                               {"toluene", kAromatics, "7", "0.93"}},
+                              QTextCodec::codecForLocale()));
     CAnalysis analysis;
     QCOMPARE(analysis.components,
              (ComponentTable{{"n-hexane",
@@ -251,7 +255,8 @@ void TestAnalysis::addSamePathTwice()
 void TestAnalysis::findComponent()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"benzene", kAromatics, "6"}, {"benzene x", kAromatics, "6"}}));
+    QVERIFY(fixture.writeRows(kHeader, {{"benzene", kAromatics, "6"}, {"benzene x", kAromatics, "6"}},
+                              QTextCodec::codecForLocale()));
     CAnalysis analysis;
     QCOMPARE(analysis.findComponent("benzene").key(), QString("benzene"));
     QCOMPARE(analysis.findComponent("benzene x").key(), QString("benzene x"));
@@ -265,7 +270,7 @@ void TestAnalysis::calculateWithoutChromatograms()
 {
     DatabaseFixture fixture;
     const QStringList line{"n-hexane", kParaffins, "6", "1", "600", "0.659", "86.18", "34.4", "24.8", "26"};
-    QVERIFY(fixture.writeRows(kHeader, {line}));
+    QVERIFY(fixture.writeRows(kHeader, {line}, QTextCodec::codecForLocale()));
     CAnalysis analysis;
     analysis.heavyMass = 5;
     analysis.heavyVol = 5;
@@ -296,7 +301,7 @@ void TestAnalysis::oneChromatogram()
     const QStringList alpha{"alpha", kParaffins, "5", "1", "500", "0.5", "50", "100", "80", "70"};
     const QStringList beta{"beta", kAromatics, "7", "2", "760", "0.8", "100", "10", "110", "100"};
     const QStringList gamma{"gamma", kIsoparaffins, "8", "1", "690", "0.69", "114", "12", "100", "100"};
-    QVERIFY(fixture.writeRows(kHeader, {alpha, beta, gamma}));
+    QVERIFY(fixture.writeRows(kHeader, {alpha, beta, gamma}, QTextCodec::codecForLocale()));
     const QString path =
         writeChromatogram(fixture, "run.stg", {peak("alpha", 300, "500.2"), peak("beta", 100, "761")}, "Проба");
     CAnalysis analysis;
@@ -383,7 +388,8 @@ void TestAnalysis::oneChromatogram()
 void TestAnalysis::createdRowHasOnlyItsColumns()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "0.5", "50"}}));
+    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "0.5", "50"}},
+                              QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg", {peak("alpha", 60), peak("Mystery", 50, "612.5")}, "s");
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -412,7 +418,8 @@ void TestAnalysis::createdRowHasOnlyItsColumns()
 void TestAnalysis::absentNameInTwoRuns()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}));
+    QVERIFY(
+        fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}, QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg", {peak("alpha", 80), peak("mystery", 10, "612")});
     const QString b = writeChromatogram(fixture, "b.stg", {peak("MYSTERY", 30, "614"), peak("alpha", 80)});
     CAnalysis analysis;
@@ -439,7 +446,8 @@ void TestAnalysis::absentNameInTwoRuns()
 void TestAnalysis::unnamedPeaks()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}));
+    QVERIFY(
+        fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}, QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg", {peak("", 10), peak("alpha", 10), peak("", 20)});
     const QString b = writeChromatogram(fixture, "b.stg", {peak("", 30, "650")});
     CAnalysis analysis;
@@ -484,8 +492,10 @@ void TestAnalysis::nameMatching()
     QFETCH(QString, rowKey);
     QFETCH(bool, matched);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"2-methylpentane", kIsoparaffins, "6", "1", "570", "0.653", "86.18"},
-                                        {QStringLiteral("Бензол"), kAromatics, "6", "1", "654", "0.879", "78.11"}}));
+    QVERIFY(fixture.writeRows(kHeader,
+                              {{"2-methylpentane", kIsoparaffins, "6", "1", "570", "0.653", "86.18"},
+                               {QStringLiteral("Бензол"), kAromatics, "6", "1", "654", "0.879", "78.11"}},
+                              QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg", {peak(peakName, 10, "570")});
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -551,7 +561,8 @@ void TestAnalysis::retentionIndexMean()
     QFETCH(QString, idx);
     QFETCH(QString, realIdx);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"toluene", kAromatics, "7", "1", "761", "0.867", "92.14"}}));
+    QVERIFY(fixture.writeRows(kHeader, {{"toluene", kAromatics, "7", "1", "761", "0.867", "92.14"}},
+                              QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg", {peak("toluene", 1000, first)});
     const QString b = writeChromatogram(fixture, "b.stg", {peak("x", 1), peak("toluene", 1100, second)});
     CAnalysis analysis;
@@ -574,7 +585,8 @@ void TestAnalysis::retentionIndexMean()
 void TestAnalysis::peaksOfOneNameAreAveraged()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"toluene", kAromatics, "7", "3", "761", "0.867", "92.14"}}));
+    QVERIFY(fixture.writeRows(kHeader, {{"toluene", kAromatics, "7", "3", "761", "0.867", "92.14"}},
+                              QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg",
                                         {peak("toluene", 10, "760"), peak("toluene", 20, "762"), peak("toluene", 40)});
     CAnalysis analysis;
@@ -635,10 +647,12 @@ void TestAnalysis::heavyFraction()
     QFETCH(QString, heavyCn);
     QFETCH(double, heavyMass);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"iso", kIsoparaffins, "7", "1", "670", "1", "100"},
-                                        {"nonane", kParaffins, "9", "1", "900", "1", "128"},
-                                        {"arom", kAromatics, "8", "1", "866", "1", "106"},
-                                        {"decane", kParaffins, "10", "1", "1000", "1", "142"}}));
+    QVERIFY(fixture.writeRows(kHeader,
+                              {{"iso", kIsoparaffins, "7", "1", "670", "1", "100"},
+                               {"nonane", kParaffins, "9", "1", "900", "1", "128"},
+                               {"arom", kAromatics, "8", "1", "866", "1", "106"},
+                               {"decane", kParaffins, "10", "1", "1000", "1", "142"}},
+                              QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg", peaks);
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -673,7 +687,7 @@ void TestAnalysis::responseFactor()
     QFETCH(QStringList, line);
     QFETCH(QString, zsen);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {line}));
+    QVERIFY(fixture.writeRows(kHeader, {line}, QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg", {peak("x", 100)});
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -688,7 +702,8 @@ void TestAnalysis::responseFactor()
 void TestAnalysis::notFoundList()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}));
+    QVERIFY(
+        fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}, QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg",
                                         {peak("zeta", 5, "1234.56789"), peak("alpha", 10), peak("Omega", 5),
                                          peak(QStringLiteral("Неизвестное вещество"), 5, "800"), peak("zeta", 5, "1")});
@@ -704,8 +719,9 @@ void TestAnalysis::notFoundList()
 void TestAnalysis::skipsUnreadableFile()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"},
-                                        {"beta", kAromatics, "6", "1", "650", "1", "78"}}));
+    QVERIFY(fixture.writeRows(
+        kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}, {"beta", kAromatics, "6", "1", "650", "1", "78"}},
+        QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg", {peak("alpha", 30), peak("beta", 10)});
     const QString b = writeChromatogram(fixture, "b.stg", {peak("alpha", 50), peak("gamma", 10)});
     CAnalysis only;
@@ -748,7 +764,8 @@ void TestAnalysis::missingDatabase()
 void TestAnalysis::recalculationStartsAfresh()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}));
+    QVERIFY(
+        fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}, QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg", {peak("alpha", 30), peak("mystery", 10, "", 0)});
     CAnalysis analysis;
     QVERIFY(analysis.addFile(a));
@@ -757,8 +774,9 @@ void TestAnalysis::recalculationStartsAfresh()
     QCOMPARE(analysis.components.value("alpha").value("Num"), QString("1"));
 
     // The database file changed on disk: the next calculation sees it.
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"},
-                                        {"mystery", kOlefins, "6", "1", "600", "1", "84"}}));
+    QVERIFY(fixture.writeRows(
+        kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}, {"mystery", kOlefins, "6", "1", "600", "1", "84"}},
+        QTextCodec::codecForLocale()));
     analysis.calculate();
     QCOMPARE(analysis.components.value("mystery").value("Found"), QString("1"));
     QCOMPARE(analysis.components.value("mystery").value("Unindent"), QString("0"));
@@ -766,7 +784,8 @@ void TestAnalysis::recalculationStartsAfresh()
     QVERIFY(analysis.notFound.isEmpty());
 
     analysis.clearFiles();
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}));
+    QVERIFY(
+        fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"}}, QTextCodec::codecForLocale()));
     analysis.calculate();
     QCOMPARE(analysis.components.keys(), QStringList{"alpha"});
     QCOMPARE(analysis.components.value("alpha").value("Num"), QString("0"));
@@ -776,9 +795,11 @@ void TestAnalysis::recalculationStartsAfresh()
 void TestAnalysis::massShareAndHeavyMass()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"p", kParaffins, "9", "1", "900", "1", "128"},
-                                        {"q", kIsoparaffins, "7", "1", "670", "1", "100"},
-                                        {"r", kAromatics, "8", "1", "866", "1", "106"}}));
+    QVERIFY(fixture.writeRows(kHeader,
+                              {{"p", kParaffins, "9", "1", "900", "1", "128"},
+                               {"q", kIsoparaffins, "7", "1", "670", "1", "100"},
+                               {"r", kAromatics, "8", "1", "866", "1", "106"}},
+                              QTextCodec::codecForLocale()));
     // ZSen 3 and 1 after the marked paraffin: CSen 75 and 25, and only the second counts as heavy.
     const QString a = writeChromatogram(fixture, "a.stg", {peak("q", 3), peak("p", 0, "", 1), peak("r", 1)});
     CAnalysis analysis;
@@ -828,7 +849,8 @@ void TestAnalysis::volumeShare()
     QFETCH(double, sampleDensity);
     DatabaseFixture fixture;
     QVERIFY(fixture.writeRows(
-        kHeader, {{"a", kParaffins, "5", "1", "500", "0.7", "72"}, {"b", kParaffins, "6", "1", "600", density, "86"}}));
+        kHeader, {{"a", kParaffins, "5", "1", "500", "0.7", "72"}, {"b", kParaffins, "6", "1", "600", density, "86"}},
+        QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg", {peak("a", 50), peak("b", 50)});
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -871,8 +893,10 @@ void TestAnalysis::moleShare()
     QFETCH(QString, molB);
     QFETCH(double, pressure);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"a", kParaffins, "5", "1", "500", "1", "50", "20"},
-                                        {"b", kParaffins, "6", "1", "600", "1", molarMass, "40"}}));
+    QVERIFY(fixture.writeRows(
+        kHeader,
+        {{"a", kParaffins, "5", "1", "500", "1", "50", "20"}, {"b", kParaffins, "6", "1", "600", "1", molarMass, "40"}},
+        QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg", {peak("a", 50), peak("b", 50)});
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -908,9 +932,11 @@ void TestAnalysis::norma()
     QFETCH(QString, csen);
     QFETCH(QString, norma);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"t", kAromatics, "7", "1", "761", "1", "92"},
-                                        {"filler", kParaffins, "7", "1", "700", "1", "100"},
-                                        {"unused", kParaffins, "8", "1", "800", "1", "114"}}));
+    QVERIFY(fixture.writeRows(kHeader,
+                              {{"t", kAromatics, "7", "1", "761", "1", "92"},
+                               {"filler", kParaffins, "7", "1", "700", "1", "100"},
+                               {"unused", kParaffins, "8", "1", "800", "1", "114"}},
+                              QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg", {peak("t", area), peak("filler", 100 - area)});
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -942,8 +968,10 @@ void TestAnalysis::rasch()
     QFETCH(QString, sensitivity);
     QFETCH(QString, rasch);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"x", kAromatics, "7", sensitivity, "761", "1", "92"},
-                                        {"filler", kParaffins, "7", "1", "700", "1", "100"}}));
+    QVERIFY(fixture.writeRows(
+        kHeader,
+        {{"x", kAromatics, "7", sensitivity, "761", "1", "92"}, {"filler", kParaffins, "7", "1", "700", "1", "100"}},
+        QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg", {peak("x", 1000), peak("filler", 48950)});
     const QString b = writeChromatogram(fixture, "b.stg", {peak("filler", 48950), peak("x", 1100)});
     CAnalysis analysis;
@@ -961,13 +989,15 @@ void TestAnalysis::carbonTables()
     DatabaseFixture fixture;
     // Cn last, so that a short line has no Cn column at all.
     const QStringList header{"Component", "Group", "Sensitivity", "Density", "MolarMass", "Cn"};
-    QVERIFY(fixture.writeRows(header, {{"alpha", kParaffins, "1", "1", "1", "5"},
-                                       {"beta", kOlefins, "1", "1", "1", "5"},
-                                       {"gamma", kIsoparaffins, "1", "1", "1", "5.0"},
-                                       {"delta", kAromatics, "1", "1", "1", "25"},
-                                       {"eps", kNaphthenes, "1", "1", "1"},
-                                       {"zeta", QStringLiteral("прочие"), "1", "1", "1", "3"},
-                                       {"eta", kOxygenates, "1", "1", "1", "2"}}));
+    QVERIFY(fixture.writeRows(header,
+                              {{"alpha", kParaffins, "1", "1", "1", "5"},
+                               {"beta", kOlefins, "1", "1", "1", "5"},
+                               {"gamma", kIsoparaffins, "1", "1", "1", "5.0"},
+                               {"delta", kAromatics, "1", "1", "1", "25"},
+                               {"eps", kNaphthenes, "1", "1", "1"},
+                               {"zeta", QStringLiteral("прочие"), "1", "1", "1", "3"},
+                               {"eta", kOxygenates, "1", "1", "1", "2"}},
+                              QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg",
                                            {peak("alpha", 10), peak("beta", 20), peak("gamma", 30), peak("delta", 15),
                                             peak("eps", 5), peak("zeta", 20), peak("omega", 0)});
@@ -1003,11 +1033,13 @@ void TestAnalysis::carbonTables()
 void TestAnalysis::octaneByGroup()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"a1", kAromatics, "7", "1", "761", "1", "92", "7", "100", "90"},
-                                        {"a2", kAromatics, "8", "1", "866", "1", "106", "2", "110", "95"},
-                                        {"p", kParaffins, "7", "1", "700", "1", "100", "11", "0", "abc"},
-                                        {"o", QStringLiteral("прочие"), "7", "1", "700", "1", "100", "11", "90", "80"},
-                                        {"n", kNaphthenes, "6", "1", "660", "1", "84", "22", "83", "77"}}));
+    QVERIFY(fixture.writeRows(kHeader,
+                              {{"a1", kAromatics, "7", "1", "761", "1", "92", "7", "100", "90"},
+                               {"a2", kAromatics, "8", "1", "866", "1", "106", "2", "110", "95"},
+                               {"p", kParaffins, "7", "1", "700", "1", "100", "11", "0", "abc"},
+                               {"o", QStringLiteral("прочие"), "7", "1", "700", "1", "100", "11", "90", "80"},
+                               {"n", kNaphthenes, "6", "1", "660", "1", "84", "22", "83", "77"}},
+                              QTextCodec::codecForLocale()));
     const QString path =
         writeChromatogram(fixture, "run.stg", {peak("a1", 10), peak("a2", 20), peak("p", 60), peak("o", 10)});
     CAnalysis analysis;
@@ -1027,7 +1059,7 @@ void TestAnalysis::zeroTotalResponse()
 {
     DatabaseFixture fixture;
     const QStringList line{"alpha", kParaffins, "5", "1", "500", "0.6", "72", "100", "90", "88"};
-    QVERIFY(fixture.writeRows(kHeader, {line}));
+    QVERIFY(fixture.writeRows(kHeader, {line}, QTextCodec::codecForLocale()));
     const QString path = writeChromatogram(fixture, "run.stg", {peak("alpha", 0, "", 1), peak("Mystery", 0)});
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -1052,9 +1084,11 @@ void TestAnalysis::zeroTotalResponse()
 void TestAnalysis::debugLinePerMatchedRow()
 {
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader, {{"alpha", kParaffins, "5", "1", "500", "1", "50"},
-                                        {"beta", kAromatics, "6", "1", "650", "1", "78"},
-                                        {"gamma", kAromatics, "7", "1", "750", "1", "92"}}));
+    QVERIFY(fixture.writeRows(kHeader,
+                              {{"alpha", kParaffins, "5", "1", "500", "1", "50"},
+                               {"beta", kAromatics, "6", "1", "650", "1", "78"},
+                               {"gamma", kAromatics, "7", "1", "750", "1", "92"}},
+                              QTextCodec::codecForLocale()));
     const QString a = writeChromatogram(fixture, "a.stg", {peak("alpha", 30), peak("beta", 10), peak("mystery", 5)});
     CAnalysis analysis;
     QVERIFY(analysis.addFile(a));

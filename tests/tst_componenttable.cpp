@@ -327,7 +327,8 @@ void TestComponentTable::loadUsesLocaleCodePage()
     QVERIFY(cp1251);
     DatabaseFixture fixture;
     // "Бензол" and "ароматика" in Windows-1251; the header name "Группа" too.
-    QVERIFY(fixture.writeBytes(cp1251->fromUnicode(QStringLiteral("Имя\tГруппа\r\nБензол\tароматика\r\n"))));
+    QVERIFY(fixture.writeRows({QStringLiteral("Имя"), QStringLiteral("Группа")},
+                              {{QStringLiteral("Бензол"), QStringLiteral("ароматика")}}, cp1251));
     QTextCodec::setCodecForLocale(cp1251);
     ComponentTable table;
     loadComponentTable(table);

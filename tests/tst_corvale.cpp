@@ -1,22 +1,26 @@
 // The main dialog: its form and languages, the results display, the list commands and the highlighting.
 
 #include "corvale.h"
-#include "mainwindowfixture.h"
+#include "databasefixture.h"
+#include "fixturefile.h"
+#include "guitestmain.h"
+#include "modaldriver.h"
 #include "notfound.h"
+#include "peakfixture.h"
+#include "urlcatcher.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScopedPointer>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCodec>
 #include <QTextDocument>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
+#include <optional>
 
 namespace {
 
@@ -105,32 +109,18 @@ QString plainTextOf(const QString &html)
 
 } // namespace
 
-// Receives the URLs that the dialog asks the desktop to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
-
 class TestCorvale : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TestCorvale(const QString &dataHome)
-        : dataHome(dataHome)
+    TestCorvale()
+        : dataHome(qEnvironmentVariable("XDG_DATA_HOME"))
     {}
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void formWidgets_data();
     void formWidgets();
@@ -194,29 +184,12 @@ private:
     void writeRunA(const QString &path);
     void writeRunB(const QString &path);
     Corvale *makeDialog();
-    // Runs action once a modal dialog is up; the modal dialog is handed to action, which must close it.
-    void whenModal(const std::function<void(QWidget *)> &action);
 
     QString dataHome;
     QScopedPointer<QTemporaryDir> scratchDir;
     QScopedPointer<Corvale> dialog;
-    UrlRecorder recorder;
-    bool modalSeen = false;
+    UrlCatcher recorder{{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}};
 };
-
-void TestCorvale::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
-}
-
-void TestCorvale::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-}
 
 void TestCorvale::init()
 {
@@ -224,7 +197,6 @@ void TestCorvale::init()
     QVERIFY(scratchDir->isValid());
     writeDefaultDatabase();
     recorder.urls.clear();
-    modalSeen = false;
 }
 
 void TestCorvale::cleanup()
@@ -243,7 +215,7 @@ void TestCorvale::writeDefaultDatabase(const QString &hexaneGroup)
         {QStringLiteral("Xylene"), QStringLiteral("ароматика"), "8", "1", "0.4", "100", "5", "120", "110"},
         {QStringLiteral("Octane"), QStringLiteral("парафины"), "8", "1", "0.7", "114", "2", "0", "0"},
     };
-    QVERIFY(writeDatabase(databasePathUnder(dataHome), databaseHeader(), rows));
+    QVERIFY(writeDatabase(databasePathUnder(dataHome), databaseHeader(), rows, QTextCodec::codecForLocale()));
 }
 
 // One run: ZSen hexane 250, benzene 100, toluene 50 and 50 for each of the two peaks the database lacks
@@ -257,7 +229,7 @@ void TestCorvale::writeSingle(const QString &path, const QString &sample)
         {QStringLiteral("Mystery<&>\""), 40, 62.5f, QStringLiteral("750"), 0},
         {QString(), 46, 62.5f, QString(), 0},
     };
-    QVERIFY(writeChromatogram(path, sample, peaks));
+    QVERIFY(writeFixtureChromatogram(path, sample, peaks));
 }
 
 // Two runs with mean areas hexane 250, benzene 150, toluene 50, xylene 50 (total 500); the spreads are
@@ -270,7 +242,7 @@ void TestCorvale::writeRunA(const QString &path)
         {QStringLiteral("xylene"), 28, 50, QString(), 0},
         {QStringLiteral("toluene"), 30, 49, QString(), 0},
     };
-    QVERIFY(writeChromatogram(path, QStringLiteral("Sample A"), peaks));
+    QVERIFY(writeFixtureChromatogram(path, QStringLiteral("Sample A"), peaks));
 }
 
 void TestCorvale::writeRunB(const QString &path)
@@ -281,27 +253,13 @@ void TestCorvale::writeRunB(const QString &path)
         {QStringLiteral("toluene"), 30, 51, QString(), 0},
         {QStringLiteral("xylene"), 32, 50, QString(), 0},
     };
-    QVERIFY(writeChromatogram(path, QStringLiteral("Проба Б"), peaks));
+    QVERIFY(writeFixtureChromatogram(path, QStringLiteral("Проба Б"), peaks));
 }
 
 Corvale *TestCorvale::makeDialog()
 {
     dialog.reset(new Corvale);
     return dialog.data();
-}
-
-void TestCorvale::whenModal(const std::function<void(QWidget *)> &action)
-{
-    // Polls until the modal dialog has come up inside the slot's nested event loop.
-    QTimer::singleShot(0, this, [this, action]() {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            whenModal(action);
-            return;
-        }
-        modalSeen = true;
-        action(modal);
-    });
 }
 
 // ---------------------------------------------------------------------------------------------------- form
@@ -1193,7 +1151,7 @@ void TestCorvale::componentOrder()
         for (const QString &peak : runs.at(r))
             peaks.append({peak.section('@', 0, 0), peak.section('@', 1).toInt(), 10, QString(), 0});
         const QString path = scratch(QStringLiteral("run%1.stg").arg(r));
-        QVERIFY(writeChromatogram(path, QStringLiteral("Run"), peaks));
+        QVERIFY(writeFixtureChromatogram(path, QStringLiteral("Run"), peaks));
         QVERIFY(d->analysis.addFile(path));
     }
     d->ui.pb_Recalc->click();
@@ -1222,7 +1180,7 @@ void TestCorvale::addFiles()
     bool native = true;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     QWidget *parent = nullptr;
-    whenModal([&](QWidget *modal) {
+    ModalDriver driver([&](QWidget *modal) {
         QFileDialog *files = qobject_cast<QFileDialog *>(modal);
         QVERIFY(files);
         caption = files->windowTitle();
@@ -1238,7 +1196,7 @@ void TestCorvale::addFiles()
     QTest::ignoreMessage(QtDebugMsg, "Failed to add chm file to calculations or bad chm file.");
     d->ui.pb_Add->click();
 
-    QVERIFY(modalSeen);
+    QVERIFY(driver.seen());
     QCOMPARE(caption, QStringLiteral("Открыть хроматограмму"));
     QCOMPARE(filters, (QStringList{"Файлы хроматограмм Vantaro (*.stg)", "Все файлы (*)"}));
     QCOMPARE(selectedFilter, filters.value(0));
@@ -1261,9 +1219,9 @@ void TestCorvale::addCancelledStillRefreshes()
     QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
 
     writeDefaultDatabase(QStringLiteral("изопарафины"));
-    whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    ModalDriver driver([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
     d->ui.pb_Add->click();
-    QVERIFY(modalSeen);
+    QVERIFY(driver.seen());
     QCOMPARE(d->analysis.files.size(), 1);
     QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("изопарафины"));
 }
@@ -1276,13 +1234,14 @@ void TestCorvale::addSamePathKeepsOneRow()
     d->refreshResults();
     writeSingle(scratch("a.stg"), QStringLiteral("Renamed"));
 
-    whenModal([this](QWidget *modal) {
+    ModalDriver driver([this](QWidget *modal) {
         QFileDialog *files = qobject_cast<QFileDialog *>(modal);
         files->setDirectory(scratchDir->path());
         files->selectFile(QStringLiteral("a.stg"));
         static_cast<QDialog *>(files)->accept();
     });
     d->ui.pb_Add->click();
+    QVERIFY(driver.seen());
     QCOMPARE(d->ui.chmWidget->rowCount(), 1);
     QCOMPARE(rowTexts(d->ui.chmWidget, 0), (QStringList{"a.stg", "Renamed"}));
 }
@@ -1313,7 +1272,7 @@ void TestCorvale::needsSelection()
     QString title, text;
     QMessageBox::StandardButtons buttons;
     QWidget *parent = nullptr;
-    whenModal([&](QWidget *modal) {
+    ModalDriver driver([&](QWidget *modal) {
         QMessageBox *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         title = box->windowTitle();
@@ -1324,7 +1283,7 @@ void TestCorvale::needsSelection()
     });
     d->findChild<QPushButton *>(button)->click();
 
-    QVERIFY(modalSeen);
+    QVERIFY(driver.seen());
     QCOMPARE(title, QStringLiteral("Information"));
     QCOMPARE(text, QStringLiteral("Please select a chromatogramm."));
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -1687,12 +1646,13 @@ void TestCorvale::refreshLeavesNoHighlight()
     };
     QVERIFY(!colouredCells().isEmpty());
 
+    std::optional<ModalDriver> driver;
     if (button == QLatin1String("pb_Add"))
-        whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+        driver.emplace([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
     else if (button != QLatin1String("pb_Recalc"))
         d->ui.chmWidget->selectRow(0);
     QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
-    QCOMPARE(modalSeen, button == QLatin1String("pb_Add"));
+    QCOMPARE(driver && driver->seen(), button == QLatin1String("pb_Add"));
 
     for (QTableWidget *refilled : {d->ui.t1, d->ui.t2, d->ui.t3, d->ui.t5}) {
         QVERIFY2(!refilled->selectionModel()->hasSelection(), qPrintable(refilled->objectName()));
@@ -1721,23 +1681,6 @@ void TestCorvale::destructorRemovesReportFiles()
     QVERIFY(QFile::exists(scratch("other.htm")));
 }
 
-int main(int argc, char *argv[])
-{
-    // The component database and any settings live in a private folder, chosen before anything asks for it.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    const QString dataHome = home.filePath(QStringLiteral("data"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
-    QLocale::setDefault(QLocale::c());
-
-    TestCorvale test(dataHome);
-    return QTest::qExec(&test, argc, argv);
-}
+CORVALE_GUI_TEST_MAIN(TestCorvale)
 
 #include "tst_corvale.moc"

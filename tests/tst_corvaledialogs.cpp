@@ -1,38 +1,25 @@
 // The main dialog's buttons that reach the report, the report settings and the database editor.
 #include "corvale.h"
-#include "mainwindowfixture.h"
+#include "databasefixture.h"
+#include "guitestmain.h"
+#include "modaldriver.h"
+#include "peakfixture.h"
+#include "urlcatcher.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTextCodec>
 #include <QtTest>
-
-#include <functional>
-
-// Receives the URLs that the dialog asks the desktop to open.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class TestCorvaleDialogs : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void reportWritesAndOpensPage();
@@ -43,20 +30,14 @@ private slots:
     void editedDatabaseReachesNextRecalc();
 
 private:
-    // Runs action on the modal dialog once it is up; action must close it.
-    void whenModal(const std::function<void(QWidget *)> &action);
     QString pageText(const QUrl &url) const;
 
+    // The private home's temporary folder, given back after each test that moves it.
+    const QByteArray homeTempFolder = qgetenv("TMPDIR");
     QScopedPointer<QTemporaryDir> scratch;
     QScopedPointer<Corvale> dialog;
-    UrlSink sink;
-    QString seenModal;
+    UrlCatcher sink;
 };
-
-void TestCorvaleDialogs::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
-}
 
 void TestCorvaleDialogs::init()
 {
@@ -66,16 +47,16 @@ void TestCorvaleDialogs::init()
     QVERIFY(QDir().mkpath(scratch->filePath(QStringLiteral("tmp"))));
     QSettings().clear();
     sink.urls.clear();
-    seenModal.clear();
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     QVERIFY(writeDatabase(databasePathUnder(dataHome), databaseHeader(),
                           {{QStringLiteral("hexane"), QStringLiteral("парафины"), QStringLiteral("6"),
                             QStringLiteral("1"), QStringLiteral("0.66"), QStringLiteral("86.18"), QStringLiteral("34"),
-                            QStringLiteral("25"), QStringLiteral("26")}}));
+                            QStringLiteral("25"), QStringLiteral("26")}},
+                          QTextCodec::codecForLocale()));
     const QString run = scratch->filePath(QStringLiteral("run.stg"));
-    QVERIFY(writeChromatogram(run, QStringLiteral("Проба"),
-                              {{QStringLiteral("hexane"), 3, 60.0f, QStringLiteral("600"), 0},
-                               {QStringLiteral("<mystery>"), 8, 40.0f, QStringLiteral("650"), 0}}));
+    QVERIFY(writeFixtureChromatogram(run, QStringLiteral("Проба"),
+                                     {{QStringLiteral("hexane"), 3, 60.0f, QStringLiteral("600"), 0},
+                                      {QStringLiteral("<mystery>"), 8, 40.0f, QStringLiteral("650"), 0}}));
     dialog.reset(new Corvale);
     dialog->analysis.addFile(run);
     dialog->refreshResults();
@@ -84,20 +65,7 @@ void TestCorvaleDialogs::init()
 void TestCorvaleDialogs::cleanup()
 {
     dialog.reset();
-    qunsetenv("TMPDIR");
-}
-
-void TestCorvaleDialogs::whenModal(const std::function<void(QWidget *)> &action)
-{
-    QTimer::singleShot(10, this, [this, action]() {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            whenModal(action);
-            return;
-        }
-        seenModal = modal->metaObject()->className();
-        action(modal);
-    });
+    qputenv("TMPDIR", homeTempFolder);
 }
 
 QString TestCorvaleDialogs::pageText(const QUrl &url) const
@@ -149,13 +117,13 @@ void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten()
     const QString missing = scratch->filePath(QStringLiteral("no such folder"));
     qputenv("TMPDIR", QFile::encodeName(missing));
     QString warning;
-    whenModal([&warning](QWidget *modal) {
+    ModalDriver driver([&warning](QWidget *modal) {
         if (auto box = qobject_cast<QMessageBox *>(modal))
             warning = box->text();
         modal->close();
     });
     dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
-    QCOMPARE(seenModal, QStringLiteral("QMessageBox"));
+    QCOMPARE(driver.seenClassName(), QStringLiteral("QMessageBox"));
     QVERIFY2(warning.contains(QStringLiteral("no such folder")), qPrintable(warning));
     QVERIFY(sink.urls.isEmpty());
     QVERIFY(dialog->tempFiles.isEmpty());
@@ -164,14 +132,14 @@ void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten()
 void TestCorvaleDialogs::settingsButtonShowsDialog()
 {
     bool allChecked = true;
-    whenModal([&allChecked](QWidget *modal) {
+    ModalDriver driver([&allChecked](QWidget *modal) {
         for (QCheckBox *box : modal->findChildren<QCheckBox *>())
             allChecked = allChecked && box->isChecked();
         modal->findChild<QCheckBox *>(QStringLiteral("checkBox_3"))->setChecked(false);
         modal->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     dialog->findChild<QPushButton *>(QStringLiteral("pb_Settings"))->click();
-    QCOMPARE(seenModal, QStringLiteral("Settings"));
+    QCOMPARE(driver.seenClassName(), QStringLiteral("Settings"));
     QVERIFY(allChecked);
     QCOMPARE(QSettings().value(QStringLiteral("check3")).toBool(), false);
     QCOMPARE(QSettings().value(QStringLiteral("check1")).toBool(), true);
@@ -182,27 +150,27 @@ void TestCorvaleDialogs::settingsButtonShowsDialog()
 void TestCorvaleDialogs::databaseButtonShowsEditor()
 {
     int rows = -1;
-    whenModal([&rows](QWidget *modal) {
+    ModalDriver driver([&rows](QWidget *modal) {
         if (auto view = modal->findChild<QAbstractItemView *>(QStringLiteral("tableView")))
             rows = view->model()->rowCount();
         qobject_cast<QDialog *>(modal)->reject();
     });
     dialog->findChild<QPushButton *>(QStringLiteral("pb_EditTable"))->click();
-    QCOMPARE(seenModal, QStringLiteral("EditTable"));
+    QCOMPARE(driver.seenClassName(), QStringLiteral("EditTable"));
     QCOMPARE(rows, 1);
 }
 
 void TestCorvaleDialogs::editedDatabaseReachesNextRecalc()
 {
     QCOMPARE(dialog->identifiedMassSum, 65.2174);
-    whenModal([](QWidget *modal) {
+    ModalDriver driver([](QWidget *modal) {
         QAbstractItemModel *model = modal->findChild<QAbstractItemView *>(QStringLiteral("tableView"))->model();
         // Column 3 is the sensitivity: hexane now counts twice its area.
         QVERIFY(model->setData(model->index(0, 3), QStringLiteral("2")));
         modal->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
     });
     dialog->findChild<QPushButton *>(QStringLiteral("pb_EditTable"))->click();
-    QCOMPARE(seenModal, QStringLiteral("EditTable"));
+    QCOMPARE(driver.seenClassName(), QStringLiteral("EditTable"));
     // Closing the editor does not recalculate; the next Recalc reads the saved database.
     QCOMPARE(dialog->identifiedMassSum, 65.2174);
     dialog->findChild<QPushButton *>(QStringLiteral("pb_Recalc"))->click();
@@ -210,19 +178,6 @@ void TestCorvaleDialogs::editedDatabaseReachesNextRecalc()
     QCOMPARE(dialog->identifiedMassSum, 78.9474);
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
-    QLocale::setDefault(QLocale::c());
-    TestCorvaleDialogs test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVALE_GUI_TEST_MAIN(TestCorvaleDialogs)
 
 #include "tst_corvaledialogs.moc"

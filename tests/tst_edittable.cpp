@@ -1,9 +1,13 @@
+#include "databasefixture.h"
 #include "edittable.h"
+#include "fixturefile.h"
+#include "guitestmain.h"
+#include "modaldriver.h"
 #include "mymodel.h"
+#include "urlcatcher.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,21 +99,6 @@ private:
     QTimer timer;
 };
 
-// Takes the place of the desktop's handler for local files.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
-
 // Writes beyond the limit fail with EFBIG, as they fail with ENOSPC on a full disk, while the limit lives.
 class FileSizeLimit
 {
@@ -183,8 +172,8 @@ private slots:
     void warningsInRussian();
 
 private:
-    QString databaseFile() const { return dataHome + QStringLiteral("/Merivex/Tolvar24/corvale.dat"); }
-    bool writeDatabase(const QByteArray &bytes) const;
+    QString databaseFile() const { return databasePathUnder(dataHome); }
+    bool writeDatabase(const QByteArray &bytes) const { return writeFile(databaseFile(), bytes); }
     QStringList filesBesideDatabase() const;
 
     QByteArray originalTmpDir;
@@ -192,14 +181,6 @@ private:
     QString dataHome;
     QString tempHome;
 };
-
-bool TestEditTable::writeDatabase(const QByteArray &bytes) const
-{
-    if (!QDir().mkpath(QFileInfo(databaseFile()).absolutePath()))
-        return false;
-    QFile file(databaseFile());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList TestEditTable::filesBesideDatabase() const
 {
@@ -500,7 +481,7 @@ void TestEditTable::okAndCancel()
     QFile reader(databaseFile());
     if (!file.isNull())
         QVERIFY(reader.open(QIODevice::ReadOnly));
-    QTimer::singleShot(0, push, &QPushButton::click);
+    ModalDriver driver([push](QWidget *) { push->click(); });
     const int answer = dialog.exec();
     QCOMPARE(answer, int(buttonName == QLatin1String("pushButton_ok") ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(warnings.texts, QStringList());
@@ -1086,19 +1067,6 @@ void TestEditTable::warningsInRussian()
     }
 }
 
-int main(int argc, char **argv)
-{
-    // Before the application exists, so that nothing ever reaches the user's own folders.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
-    TestEditTable test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVALE_GUI_TEST_MAIN(TestEditTable)
 
 #include "tst_edittable.moc"

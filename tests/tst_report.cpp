@@ -1,9 +1,9 @@
 #include "analysis.h"
 #include "componenttable.h"
+#include "guitestmain.h"
 #include "report.h"
 #include "settings.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -238,9 +238,10 @@ class TestReport : public QObject
     Q_OBJECT
 
 public:
-    explicit TestReport(const QString &configFolder, const QString &tempFolder)
-        : configFolder(configFolder)
-        , tempFolder(tempFolder)
+    // Settings, component database and temporary files all lie in the test's private home.
+    TestReport()
+        : configFolder(qEnvironmentVariable("XDG_CONFIG_HOME"))
+        , tempFolder(qEnvironmentVariable("TMPDIR"))
     {}
 
 private slots:
@@ -835,23 +836,6 @@ void TestReport::writeFailure()
     QVERIFY(plain.remove());
 }
 
-int main(int argc, char *argv[])
-{
-    // Settings, component database and temporary files all in one throw-away folder; the settings store reads
-    // XDG_CONFIG_HOME once, so it is set before anything uses it.
-    QTemporaryDir base;
-    if (!base.isValid() || !QDir(base.path()).mkpath("config") || !QDir(base.path()).mkpath("data") ||
-        !QDir(base.path()).mkpath("tmp"))
-        return 1;
-    const QString tempFolder = QDir(base.path() + "/tmp").canonicalPath();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(base.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(base.path() + "/data"));
-    qputenv("TMPDIR", QFile::encodeName(tempFolder));
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Merivex");
-    QCoreApplication::setApplicationName("Tolvar24");
-    TestReport test(base.path() + "/config", tempFolder);
-    return QTest::qExec(&test, argc, argv);
-}
+CORVALE_GUI_TEST_MAIN(TestReport)
 
 #include "tst_report.moc"

@@ -1,13 +1,12 @@
+#include "guitestmain.h"
+#include "modaldriver.h"
 #include "settings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
@@ -43,12 +42,10 @@ QVector<bool> boxStates(const Settings &dialog)
     return states;
 }
 
-// Runs the dialog modally; the action drives it once the event loop runs. A guard rejects it should the action
-// fail to close it, so that a fault shows as a wrong result instead of a hang.
+// Runs the dialog modally; the action drives it once the event loop runs.
 int runModal(Settings &dialog, const std::function<void()> &action)
 {
-    QTimer::singleShot(0, &dialog, action);
-    QTimer::singleShot(30000, &dialog, [&dialog] { dialog.done(-1); });
+    ModalDriver driver([&action](QWidget *) { action(); });
     return dialog.exec();
 }
 
@@ -59,8 +56,8 @@ class TestSettings : public QObject
     Q_OBJECT
 
 public:
-    explicit TestSettings(const QString &configFolder)
-        : configFolder(configFolder)
+    TestSettings()
+        : configFolder(qEnvironmentVariable("XDG_CONFIG_HOME"))
     {}
 
 private slots:
@@ -306,18 +303,6 @@ void TestSettings::rejectingWritesNothing()
     QCOMPARE(boxStates(next), (QVector<bool>{true, true, true, false, true, true}));
 }
 
-int main(int argc, char *argv[])
-{
-    // The settings store is found through XDG_CONFIG_HOME, read once when it is first used.
-    QTemporaryDir config;
-    if (!config.isValid())
-        return 1;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Merivex");
-    QCoreApplication::setApplicationName("Tolvar24");
-    TestSettings test(config.path());
-    return QTest::qExec(&test, argc, argv);
-}
+CORVALE_GUI_TEST_MAIN(TestSettings)
 
 #include "tst_settings.moc"

@@ -2,8 +2,9 @@
 
 #include "applicationsetup.h"
 #include "corvale.h"
-#include "mainwindowfixture.h"
+#include "peakfixture.h"
 #include "platformpaths.h"
+#include "testhome.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <clocale>
@@ -70,10 +70,10 @@ void TestStartup::initTestCase()
     setUpApplication();
     programFolder = QCoreApplication::applicationDirPath();
 
-    QVERIFY(writeChromatogram(QDir(programFolder).filePath(kRelativeFile), QStringLiteral("From program folder"),
-                              somePeaks()));
-    QVERIFY(writeChromatogram(QDir(startFolder).filePath(kRelativeFile), QStringLiteral("Decoy"), somePeaks()));
-    QVERIFY(writeChromatogram(absoluteFile, QStringLiteral("Absolute"), somePeaks()));
+    QVERIFY(writeFixtureChromatogram(QDir(programFolder).filePath(kRelativeFile), QStringLiteral("From program folder"),
+                                     somePeaks()));
+    QVERIFY(writeFixtureChromatogram(QDir(startFolder).filePath(kRelativeFile), QStringLiteral("Decoy"), somePeaks()));
+    QVERIFY(writeFixtureChromatogram(absoluteFile, QStringLiteral("Absolute"), somePeaks()));
 }
 
 void TestStartup::cleanupTestCase()
@@ -224,13 +224,13 @@ void TestStartup::windowSizeAndPlace()
     QCOMPARE(dialog.pos(), centredWindowPosition(desktop->size(), dialog.size()));
 }
 
+// Not the shared test main: the program is started from another folder, with chromatograms on its command line, and
+// the organisation and application names are left for setUpApplication to set.
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
+    TestHome home;
     if (!home.isValid())
         return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString startFolder = home.filePath(QStringLiteral("start"));
     QDir().mkpath(startFolder);

@@ -1,15 +1,42 @@
 #include "databasefixture.h"
 
-#include <QCoreApplication>
+#include "fixturefile.h"
+#include "testhome.h"
+
 #include <QDir>
 #include <QFile>
+#include <QTextCodec>
+
+QString databaseFolderUnder(const QString &dataHome)
+{
+    return dataHome + QStringLiteral("/Merivex/Tolvar24");
+}
+
+QString databasePathUnder(const QString &dataHome)
+{
+    return databaseFolderUnder(dataHome) + QStringLiteral("/corvale.dat");
+}
+
+QStringList databaseHeader()
+{
+    return {QStringLiteral("Name"),        QStringLiteral("Group"),     QStringLiteral("Cn"),
+            QStringLiteral("Sensitivity"), QStringLiteral("Density"),   QStringLiteral("MolarMass"),
+            QStringLiteral("Pressure"),    QStringLiteral("OctaneNum"), QStringLiteral("OctaneMotNum")};
+}
+
+bool writeDatabase(const QString &path, const QStringList &header, const QList<QStringList> &rows, QTextCodec *codec)
+{
+    QString text = header.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (const QStringList &row : rows)
+        text += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    return writeFile(path, codec->fromUnicode(text));
+}
 
 DatabaseFixture::DatabaseFixture()
     : previousDataHome(qgetenv("XDG_DATA_HOME"))
     , hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Merivex"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tolvar24"));
+    setProgramNames();
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
 }
 
@@ -28,12 +55,12 @@ bool DatabaseFixture::isValid() const
 
 QString DatabaseFixture::folder() const
 {
-    return dir.path() + QStringLiteral("/Merivex/Tolvar24");
+    return databaseFolderUnder(dir.path());
 }
 
 QString DatabaseFixture::databasePath() const
 {
-    return folder() + QStringLiteral("/corvale.dat");
+    return databasePathUnder(dir.path());
 }
 
 QString DatabaseFixture::scratchPath(const QString &name) const
@@ -44,20 +71,12 @@ QString DatabaseFixture::scratchPath(const QString &name) const
 
 bool DatabaseFixture::writeBytes(const QByteArray &bytes)
 {
-    if (!QDir().mkpath(folder()))
-        return false;
-    QFile file(databasePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
+    return writeFile(databasePath(), bytes);
 }
 
-bool DatabaseFixture::writeRows(const QStringList &header, const QList<QStringList> &rows)
+bool DatabaseFixture::writeRows(const QStringList &header, const QList<QStringList> &rows, QTextCodec *codec)
 {
-    QByteArray bytes = header.join(QLatin1Char('\t')).toUtf8() + "\r\n";
-    for (const QStringList &row : rows)
-        bytes += row.join(QLatin1Char('\t')).toUtf8() + "\r\n";
-    return writeBytes(bytes);
+    return writeDatabase(databasePath(), header, rows, codec);
 }
 
 bool DatabaseFixture::removeDatabase()

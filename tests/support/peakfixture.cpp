@@ -1,61 +1,60 @@
 #include "peakfixture.h"
 
-#include "compoundwriter.h"
+#include "chromatogrambuilder.h"
+#include "fixturefile.h"
 #include "passportbuilder.h"
 #include "shorttext.h"
 #include "tablebuilder.h"
 
-#include <QtEndian>
+#include <algorithm>
 
-namespace {
-
-// Peak i spans samples 4i+1 .. 4i+3 with its apex at 4i+2, so neighbouring peaks never overlap or nest.
-int firstSample(int position)
+QByteArray fixtureChromatogram(const QString &sample, const QVector<FixturePeak> &peaks)
 {
-    return 4 * position + 1;
-}
-
-QByteArray floatBytes(const QVector<float> &values)
-{
-    QByteArray bytes(values.size() * 4, '\0');
-    for (int i = 0; i < values.size(); ++i)
-        qToLittleEndian(values.at(i), bytes.data() + 4 * i);
-    return bytes;
-}
-
-} // namespace
-
-double fixtureApexTime(int position)
-{
-    return firstSample(position) + 1;
-}
-
-bool writeFixtureChromatogram(const QString &path, const QString &sample, const QVector<FixturePeak> &peaks)
-{
-    QVector<float> signal(firstSample(peaks.size()) + 1, 0.0f);
-    QVector<float> times(signal.size());
-    for (int k = 0; k < times.size(); ++k)
-        times[k] = float(k);
+    int last = 0;
+    for (const FixturePeak &peak : peaks)
+        last = std::max(last, peak.apex);
+    QVector<float> samples(last + 3, 0.0f);
 
     TableBuilder table(3);
-    for (int i = 0; i < peaks.size(); ++i) {
-        const FixturePeak &peak = peaks.at(i);
-        const int first = firstSample(i);
-        signal[first + 1] = peak.area;
-        TableRecord record = TableRecord::peak(first, first + 2, peak.name);
+    for (const FixturePeak &peak : peaks) {
+        Q_ASSERT(peak.apex >= 1);
+        samples[peak.apex] = peak.area;
+        TableRecord record = TableRecord::peak(peak.apex - 1, peak.apex + 1, peak.name);
+        if (!peak.retentionIndex.isEmpty())
+            record.withRetentionIndex(peak.retentionIndex);
         record.withMarker(peak.marker);
-        if (!peak.index.isEmpty())
-            record.withRetentionIndex(peak.index);
         table.add(record);
     }
 
     PassportBuilder passport;
     passport.sample = toWindows1251(sample);
 
-    CompoundWriter writer;
-    writer.addStream(QStringLiteral("Raw_data"), floatBytes(signal));
-    writer.addStream(QStringLiteral("Time"), floatBytes(times));
-    writer.addStream(QStringLiteral("Table"), table.bytes());
-    writer.addStream(QStringLiteral("Passport"), passport.bytes());
-    return writer.save(path);
+    return ChromatogramBuilder()
+        .setSamples(samples)
+        .setTimes(0, 1)
+        .setTable(table.bytes())
+        .setPassport(passport.bytes())
+        .bytes();
+}
+
+bool writeFixtureChromatogram(const QString &path, const QString &sample, const QVector<FixturePeak> &peaks)
+{
+    return writeFile(path, fixtureChromatogram(sample, peaks));
+}
+
+QVector<FixturePeak> spacedPeaks(QVector<FixturePeak> peaks)
+{
+    for (int i = 0; i < peaks.size(); ++i)
+        peaks[i].apex = 4 * i + 2;
+    return peaks;
+}
+
+QVector<FixturePeak> distinctUnknownPeaks(int count)
+{
+    QVector<FixturePeak> peaks;
+    peaks.reserve(count);
+    for (int i = 0; i < count; ++i)
+        peaks.append({QStringLiteral("unknown %1").arg(i, 6, 10, QLatin1Char('0')), 2 + 2 * i, float(1 + i % 997),
+                      QString::number(100 + i), 0});
+    return peaks;
 }
