@@ -2,6 +2,7 @@
 #include "corvale.h"
 #include "mainwindowfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
