@@ -161,6 +161,8 @@ QDomDocument Report::buildDocument(const CAnalysis &analysis, double identifiedM
     const QStringList componentColumns{Column::MidTime, Column::CSen,  Column::CVol,   Column::CMol,
                                        Column::Rasch,   Column::Norma, Column::RealIdx};
 
+    // The element names are those that the stylesheet reads; component values and octane cells are named after
+    // their columns.
     QDomDocument document;
     QDomElement report = appendElement(document, document, QStringLiteral("Report"));
 
