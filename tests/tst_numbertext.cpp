@@ -1,4 +1,4 @@
-// The text forms of numbers and the reading of number texts.
+// The text forms of numbers and the reading of number texts, one table each.
 
 #include "numbertext.h"
 
@@ -44,10 +44,8 @@ class TestNumberText : public QObject
 private slots:
     void text_data();
     void text();
-    void readNumber_data();
-    void readNumber();
-    void readInteger_data();
-    void readInteger();
+    void read_data();
+    void read();
     void storedTextReadsBack_data();
     void storedTextReadsBack();
 };
@@ -140,71 +138,68 @@ void TestNumberText::text()
     QCOMPARE(formatted(form, value), expected);
 }
 
-void TestNumberText::readNumber_data()
+void TestNumberText::read_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
     QTest::addColumn<double>("expected");
-    QTest::newRow("whole") << "7" << 7.0;
-    QTest::newRow("decimal") << "1.5" << 1.5;
-    QTest::newRow("plus sign") << "+1.5" << 1.5;
-    QTest::newRow("minus sign") << "-0.25" << -0.25;
-    QTest::newRow("leading point") << ".5" << 0.5;
-    QTest::newRow("trailing point") << "5." << 5.0;
-    QTest::newRow("exponent") << "1e+06" << 1e6;
-    QTest::newRow("capital exponent") << "1.5E2" << 150.0;
-    QTest::newRow("negative exponent") << "1.234e-05" << 0.00001234;
-    QTest::newRow("exponent without sign") << "1e-3" << 0.001;
-    QTest::newRow("comma") << "1,5" << 0.0;
-    QTest::newRow("letters") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("leading blank") << " 1" << 0.0;
-    QTest::newRow("trailing blank") << "1 " << 0.0;
-    QTest::newRow("inf") << "inf" << 0.0;
-    QTest::newRow("nan") << "nan" << 0.0;
-    QTest::newRow("two points") << "1.2.3" << 0.0;
-    QTest::newRow("point only") << "." << 0.0;
-    QTest::newRow("sign only") << "-" << 0.0;
-    QTest::newRow("exponent without digits") << "1e" << 0.0;
-    QTest::newRow("exponent sign without digits") << "1e+" << 0.0;
-    QTest::newRow("hexadecimal") << "0x10" << 0.0;
-    QTest::newRow("number then text") << "12abc" << 0.0;
-    QTest::newRow("beyond double range") << "1e999" << 0.0;
-    QTest::newRow("below double range") << "1e-999" << 0.0;
-    QTest::newRow("largest double text") << "1.79769e+308" << 1.79769e308;
-    QTest::newRow("smallest double text") << "2.22507e-308" << 2.22507e-308;
+    const auto row = [](const char *name, const char *text, bool whole, double expected) {
+        QTest::addRow("%s: %s", whole ? "whole" : "number", name) << QString::fromLatin1(text) << whole << expected;
+    };
+
+    row("whole", "7", false, 7.0);
+    row("decimal", "1.5", false, 1.5);
+    row("plus sign", "+1.5", false, 1.5);
+    row("minus sign", "-0.25", false, -0.25);
+    row("leading point", ".5", false, 0.5);
+    row("trailing point", "5.", false, 5.0);
+    row("exponent", "1e+06", false, 1e6);
+    row("capital exponent", "1.5E2", false, 150.0);
+    row("negative exponent", "1.234e-05", false, 0.00001234);
+    row("exponent without sign", "1e-3", false, 0.001);
+    row("comma", "1,5", false, 0.0);
+    row("letters", "abc", false, 0.0);
+    row("empty", "", false, 0.0);
+    row("leading blank", " 1", false, 0.0);
+    row("trailing blank", "1 ", false, 0.0);
+    row("inf", "inf", false, 0.0);
+    row("nan", "nan", false, 0.0);
+    row("two points", "1.2.3", false, 0.0);
+    row("point only", ".", false, 0.0);
+    row("sign only", "-", false, 0.0);
+    row("exponent without digits", "1e", false, 0.0);
+    row("exponent sign without digits", "1e+", false, 0.0);
+    row("hexadecimal", "0x10", false, 0.0);
+    row("number then text", "12abc", false, 0.0);
+    row("beyond double range", "1e999", false, 0.0);
+    row("below double range", "1e-999", false, 0.0);
+    row("largest double text", "1.79769e+308", false, 1.79769e308);
+    row("smallest double text", "2.22507e-308", false, 2.22507e-308);
+
+    row("digits", "42", true, 42);
+    row("plus sign", "+3", true, 3);
+    row("minus sign", "-3", true, -3);
+    row("leading zeros", "007", true, 7);
+    row("decimal point", "2.5", true, 0);
+    row("whole with point", "2.0", true, 0);
+    row("exponent", "1e+06", true, 0);
+    row("empty", "", true, 0);
+    row("sign only", "+", true, 0);
+    row("blank", " 1", true, 0);
+    row("letters", "x1", true, 0);
+    row("beyond int", "99999999999", true, 0);
+    row("largest int", "2147483647", true, 2147483647);
 }
 
-void TestNumberText::readNumber()
+void TestNumberText::read()
 {
     QFETCH(QString, text);
+    QFETCH(bool, whole);
     QFETCH(double, expected);
-    QCOMPARE(::readNumber(text), expected);
-}
-
-void TestNumberText::readInteger_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("digits") << "42" << 42;
-    QTest::newRow("plus sign") << "+3" << 3;
-    QTest::newRow("minus sign") << "-3" << -3;
-    QTest::newRow("leading zeros") << "007" << 7;
-    QTest::newRow("decimal point") << "2.5" << 0;
-    QTest::newRow("whole with point") << "2.0" << 0;
-    QTest::newRow("exponent") << "1e+06" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("sign only") << "+" << 0;
-    QTest::newRow("blank") << " 1" << 0;
-    QTest::newRow("letters") << "x1" << 0;
-    QTest::newRow("beyond int") << "99999999999" << 0;
-    QTest::newRow("largest int") << "2147483647" << 2147483647;
-}
-
-void TestNumberText::readInteger()
-{
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(::readInteger(text), expected);
+    if (whole)
+        QCOMPARE(readInteger(text), int(expected));
+    else
+        QCOMPARE(readNumber(text), expected);
 }
 
 void TestNumberText::storedTextReadsBack_data()
