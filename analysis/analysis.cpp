@@ -1,8 +1,12 @@
 #include "analysis.h"
 
 #include "chmfile.h"
+#include "numbertext.h"
+#include "resultcolumns.h"
 
 #include <QDebug>
+#include <QPair>
+#include <QVector>
 
 #include <cfloat>
 
@@ -12,50 +16,9 @@ namespace {
 const QString kUnnamedPattern = QStringLiteral("неизвестный %1");
 // Prefix of the automatic names; such names are never reported as missing from the database.
 const QString kUnnamedPrefix = QStringLiteral("неизвестн");
-// The heavy-fraction marker counts only on a paraffin.
-const QString kParaffins = QStringLiteral("парафины");
 // Response factor for a component without a usable sensitivity, and density for one without a usable density.
 const double kDefaultFactor = 0.8;
 const double kDefaultDensity = 0.8;
-
-const QString kNum = QStringLiteral("Num");
-const QString kArea = QStringLiteral("Area");
-const QString kMiddleArea = QStringLiteral("MiddleArea");
-const QString kSumTime = QStringLiteral("SUMtime");
-const QString kMidTime = QStringLiteral("MIDtime");
-const QString kIdx = QStringLiteral("Idx");
-const QString kNumIdx = QStringLiteral("NumIdx");
-const QString kRealIdx = QStringLiteral("RealIdx");
-const QString kAreaMin = QStringLiteral("AREA_min");
-const QString kAreaMax = QStringLiteral("AREA_max");
-const QString kZSen = QStringLiteral("ZSen");
-const QString kZVol = QStringLiteral("ZVol");
-const QString kZMol = QStringLiteral("ZMol");
-const QString kC15 = QStringLiteral("C15");
-const QString kFound = QStringLiteral("Found");
-const QString kUnindent = QStringLiteral("Unindent");
-const QString kCSen = QStringLiteral("CSen");
-const QString kCVol = QStringLiteral("CVol");
-const QString kCMol = QStringLiteral("CMol");
-const QString kNorma = QStringLiteral("Norma");
-const QString kRasch = QStringLiteral("Rasch");
-
-const QString kGroup = QStringLiteral("Group");
-const QString kCn = QStringLiteral("Cn");
-const QString kSensitivity = QStringLiteral("Sensitivity");
-const QString kDensity = QStringLiteral("Density");
-const QString kMolarMass = QStringLiteral("MolarMass");
-const QString kPressure = QStringLiteral("Pressure");
-const QString kOctaneNum = QStringLiteral("OctaneNum");
-const QString kOctaneMotNum = QStringLiteral("OctaneMotNum");
-
-const QString kSumma = QStringLiteral("Summa");
-const QString kMM = QStringLiteral("MM");
-const QString kAbsRo = QStringLiteral("AbsRo");
-const QString kP = QStringLiteral("P");
-const QString kName = QStringLiteral("Name");
-const QString kMethod1 = QStringLiteral("Method1");
-const QString kMethod2 = QStringLiteral("Method2");
 
 const QString kZero = QStringLiteral("0");
 const QString kOne = QStringLiteral("1");
@@ -73,6 +36,207 @@ void growCell(ComponentRow &row, const QString &column, double amount)
     cell = numberText(readNumber(cell) + amount);
 }
 
+// The value of every per-component result column before the first peak is added.
+QVector<QPair<QString, QString>> resetColumns()
+{
+    return {{Column::Num, kZero},
+            {Column::Area, kZero},
+            {Column::MiddleArea, kZero},
+            {Column::C15, kZero},
+            {Column::ZSen, kZero},
+            {Column::ZVol, kZero},
+            {Column::ZMol, kZero},
+            {Column::CSen, kZero},
+            {Column::CVol, kZero},
+            {Column::CMol, kZero},
+            {Column::Idx, kZero},
+            {Column::NumIdx, kZero},
+            {Column::RealIdx, kZero},
+            {Column::AreaMin, numberText(DBL_MAX)},
+            {Column::AreaMax, numberText(DBL_MIN)},
+            {Column::Rasch, QString()},
+            {Column::Norma, QStringLiteral("-")},
+            {Column::SumTime, kZero},
+            {Column::MidTime, kZero},
+            {Column::Unindent, kZero},
+            {Column::Found, kZero}};
+}
+
+// Mass per cent from the response of each component; the marked rows' shares, unrounded, add to heavyMass.
+void writeMassShares(ComponentTable &components, double totalResponse, double &heavyMass)
+{
+    if (!(totalResponse > 0))
+        return;
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        ComponentRow &row = it.value();
+        const double massShare = readNumber(row.value(Column::ZSen)) / totalResponse * 100;
+        row[Column::CSen] = numberText(massShare);
+        if (row[Column::C15] == kOne)
+            heavyMass += massShare;
+    }
+}
+
+// The sums that volume and mole per cent divide by, over the rounded mass shares.
+struct ShareSums
+{
+    double volume = 0;
+    double molar = 0;
+};
+
+ShareSums volumeAndMolarSums(const ComponentTable &components)
+{
+    ShareSums sums;
+    for (auto it = components.cbegin(); it != components.cend(); ++it) {
+        const ComponentRow &row = it.value();
+        const double massShare = readNumber(row.value(Column::CSen));
+        const double rowDensity = readNumber(row.value(Column::Density));
+        sums.volume += massShare / (rowDensity > 0 ? rowDensity : kDefaultDensity);
+        // Moles are mass over molar mass; a row without a usable molar mass has no mole share.
+        const double molarMass = readNumber(row.value(Column::MolarMass));
+        if (molarMass > 0)
+            sums.molar += massShare / molarMass;
+    }
+    return sums;
+}
+
+// Volume and mole per cent; the marked rows' volume shares, unrounded, add to heavyVol.
+void writeVolumeAndMoleShares(ComponentTable &components, const ShareSums &sums, double &heavyVol)
+{
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        ComponentRow &row = it.value();
+        if (sums.volume != 0) {
+            const double massShare = readNumber(row.value(Column::CSen));
+            double rowDensity = readNumber(row.value(Column::Density));
+            if (rowDensity == 0)
+                rowDensity = kDefaultDensity;
+            if (rowDensity > 0 && sums.volume > 0) {
+                const double volumeShare = massShare / rowDensity / sums.volume * 100;
+                row[Column::CVol] = numberText(volumeShare);
+                if (row[Column::C15] == kOne)
+                    heavyVol += volumeShare;
+            }
+        }
+        if (sums.molar != 0) {
+            const double massShare = readNumber(row.value(Column::CSen));
+            const double molarMass = readNumber(row.value(Column::MolarMass));
+            if (molarMass > 0 && sums.molar > 0)
+                row[Column::CMol] = numberText(massShare / molarMass / sums.molar * 100);
+        }
+    }
+}
+
+// Repeatability of the matched components between runs.
+void writeRepeatability(ComponentTable &components, double totalResponse)
+{
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        ComponentRow &row = it.value();
+        if (readInteger(row.value(Column::Found)) != 1)
+            continue;
+        if (totalResponse > 0) {
+            const double massShare = readNumber(row.value(Column::CSen));
+            const double norma = massShare <= 1 ? 0.1 : (massShare <= 10 ? 0.4 : 1.2);
+            row[Column::Norma] = numberText(norma);
+            const double sensitivity = readNumber(row[Column::Sensitivity]);
+            const double spread = readNumber(row[Column::AreaMax]) - readNumber(row[Column::AreaMin]);
+            row[Column::Rasch] = numberText(sensitivity * spread / totalResponse * 100);
+        }
+        qDebug() << it.key() << row;
+    }
+}
+
+// The four tables by carbon number, filled by the matched components.
+struct CarbonTables
+{
+    ComponentTable &mass;
+    ComponentTable &volume;
+    ComponentTable &mole;
+    ComponentTable &props;
+};
+
+// One matched component added to the row of its carbon number in each table.
+void addToCarbonTables(CarbonTables &tables, ComponentRow &row, const QStringList &groupNames)
+{
+    const QString carbon = row[Column::Cn];
+    for (ComponentTable *table : {&tables.mass, &tables.volume, &tables.mole, &tables.props}) {
+        ComponentRow &carbonRow = (*table)[carbon];
+        carbonRow[Column::Found] = kOne;
+        carbonRow[Column::Group] = carbon;
+    }
+    const QString group = row.value(Column::Group);
+    for (const QString &groupName : groupNames) {
+        if (group != groupName)
+            continue;
+        const double massShare = readNumber(row.value(Column::CSen));
+        const double volumeShare = readNumber(row.value(Column::CVol));
+        const double moleShare = readNumber(row.value(Column::CMol));
+        growCell(tables.mass[carbon], groupName, massShare);
+        growCell(tables.mass[carbon], Column::Summa, massShare);
+        growCell(tables.volume[carbon], groupName, volumeShare);
+        growCell(tables.volume[carbon], Column::Summa, volumeShare);
+        growCell(tables.mole[carbon], groupName, moleShare);
+        growCell(tables.mole[carbon], Column::Summa, moleShare);
+        ComponentRow &props = tables.props[carbon];
+        props[Column::MM] = integerText(0);
+        props[Column::AbsRo] = integerText(0);
+        props[Column::P] = integerText(0);
+    }
+}
+
+// Tables by carbon number: the rows "1" to "20" not found, then every matched component added.
+void fillCarbonTables(CarbonTables tables, ComponentTable &components, const QStringList &groupNames)
+{
+    for (ComponentTable *table : {&tables.mass, &tables.volume, &tables.mole, &tables.props}) {
+        table->clear();
+        for (int i = 1; i <= listedCarbonNumbers; ++i)
+            addTableRow(*table, integerText(i));
+        setTableColumn(*table, Column::Found, kZero);
+    }
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        if (readInteger(it.value().value(Column::Found)) == 1)
+            addToCarbonTables(tables, it.value(), groupNames);
+    }
+}
+
+// Octane numbers by group, mass-weighted.
+void fillOctaneTable(ComponentTable &octaneByGroup, const ComponentTable &components, const QStringList &groupNames)
+{
+    octaneByGroup.clear();
+    for (int j = 0; j < groupNames.size(); ++j)
+        addTableRow(octaneByGroup, octaneKey(j));
+    setTableColumn(octaneByGroup, Column::Name, QString());
+    setTableColumn(octaneByGroup, Column::Method1, QStringLiteral("0.0"));
+    setTableColumn(octaneByGroup, Column::Method2, QStringLiteral("0.0"));
+    for (int j = 0; j < groupNames.size(); ++j)
+        octaneByGroup[octaneKey(j)][Column::Name] = groupNames.at(j);
+    for (auto it = components.cbegin(); it != components.cend(); ++it) {
+        const ComponentRow &row = it.value();
+        const QString group = row.value(Column::Group);
+        const double fraction = readNumber(row.value(Column::CSen)) / 100;
+        const double research = readNumber(row.value(Column::OctaneNum)) * fraction;
+        const double motor = readNumber(row.value(Column::OctaneMotNum)) * fraction;
+        if (!(fraction > 0))
+            continue;
+        for (auto octane = octaneByGroup.begin(); octane != octaneByGroup.end(); ++octane) {
+            if (octane.value().value(Column::Name) != group)
+                continue;
+            growCell(octane.value(), Column::Method1, research);
+            growCell(octane.value(), Column::Method2, motor);
+        }
+    }
+}
+
+// Whole-sample properties: vapour pressure by mole per cent, density by volume per cent.
+void sampleProperties(const ComponentTable &components, double &vapourPressure, double &density)
+{
+    vapourPressure = 0;
+    density = 0;
+    for (auto it = components.cbegin(); it != components.cend(); ++it) {
+        const ComponentRow &row = it.value();
+        vapourPressure += readNumber(row.value(Column::Pressure)) * readNumber(row.value(Column::CMol)) / 100;
+        density += readNumber(row.value(Column::Density)) * 1000 * readNumber(row.value(Column::CVol)) / 100;
+    }
+}
+
 } // namespace
 
 CAnalysis::CAnalysis()
@@ -82,8 +246,8 @@ CAnalysis::CAnalysis()
     , density(0)
 {
     loadComponentTable(components);
-    groupNames << QStringLiteral("парафины") << QStringLiteral("изопарафины") << QStringLiteral("ароматика")
-               << QStringLiteral("нафтены") << QStringLiteral("олефины") << QStringLiteral("оксигенаты");
+    groupNames << GroupName::Paraffins << GroupName::Isoparaffins << GroupName::Aromatics << GroupName::Naphthenes
+               << GroupName::Olefins << GroupName::Oxygenates;
 }
 
 CAnalysis::~CAnalysis() = default;
@@ -111,27 +275,8 @@ void CAnalysis::calculate()
 {
     // Set-up: the database as it is now on disk, with every result column reset.
     loadComponentTable(components);
-    setTableColumn(components, kNum, kZero);
-    setTableColumn(components, kArea, kZero);
-    setTableColumn(components, kMiddleArea, kZero);
-    setTableColumn(components, kC15, kZero);
-    setTableColumn(components, kZSen, kZero);
-    setTableColumn(components, kZVol, kZero);
-    setTableColumn(components, kZMol, kZero);
-    setTableColumn(components, kCSen, kZero);
-    setTableColumn(components, kCVol, kZero);
-    setTableColumn(components, kCMol, kZero);
-    setTableColumn(components, kIdx, kZero);
-    setTableColumn(components, kNumIdx, kZero);
-    setTableColumn(components, kRealIdx, kZero);
-    setTableColumn(components, kAreaMin, numberText(DBL_MAX));
-    setTableColumn(components, kAreaMax, numberText(DBL_MIN));
-    setTableColumn(components, kRasch, QString());
-    setTableColumn(components, kNorma, QStringLiteral("-"));
-    setTableColumn(components, kSumTime, kZero);
-    setTableColumn(components, kMidTime, kZero);
-    setTableColumn(components, kUnindent, kZero);
-    setTableColumn(components, kFound, kZero);
+    for (const auto &reset : resetColumns())
+        setTableColumn(components, reset.first, reset.second);
 
     notFound.clear();
     heavyCn.clear();
@@ -149,53 +294,54 @@ void CAnalysis::calculate()
                 name = kUnnamedPattern.arg(++unnamedCount);
 
             const bool matched = findComponent(name) != components.end();
-            const QString group = components[name][kGroup];
+            const QString group = components[name][Column::Group];
 
-            if (peak.marker != 0 && group == kParaffins) {
-                heavyCn = components[name][kCn];
-                removeTableColumn(components, kC15);
-                setTableColumn(components, kC15, kZero);
+            // The heavy-fraction marker counts only on a paraffin.
+            if (peak.marker != 0 && group == GroupName::Paraffins) {
+                heavyCn = components[name][Column::Cn];
+                removeTableColumn(components, Column::C15);
+                setTableColumn(components, Column::C15, kZero);
             } else {
-                components[name][kC15] = kOne;
+                components[name][Column::C15] = kOne;
             }
 
             ComponentRow &row = components[name];
-            const qint64 count = qint64(readInteger(row[kNum])) + 1;
-            row[kNum] = integerText(count);
-            row[kRealIdx] = numberText(peak.retentionIndex);
+            const qint64 count = qint64(readInteger(row[Column::Num])) + 1;
+            row[Column::Num] = integerText(count);
+            row[Column::RealIdx] = numberText(peak.retentionIndex);
 
             if (matched && peak.retentionIndex > 0) {
-                const double indexCount = double(readInteger(row[kNumIdx])) + 1;
-                row[kNumIdx] = numberText(indexCount);
-                growCell(row, kIdx, peak.retentionIndex);
-                row[kRealIdx] = numberText(readNumber(row[kIdx]) / indexCount);
+                const double indexCount = double(readInteger(row[Column::NumIdx])) + 1;
+                row[Column::NumIdx] = numberText(indexCount);
+                growCell(row, Column::Idx, peak.retentionIndex);
+                row[Column::RealIdx] = numberText(readNumber(row[Column::Idx]) / indexCount);
             }
 
             if (matched) {
-                if (readNumber(row[kAreaMax]) < peak.area)
-                    row[kAreaMax] = numberText(peak.area);
-                if (readNumber(row[kAreaMin]) > peak.area)
-                    row[kAreaMin] = numberText(peak.area);
+                if (readNumber(row[Column::AreaMax]) < peak.area)
+                    row[Column::AreaMax] = numberText(peak.area);
+                if (readNumber(row[Column::AreaMin]) > peak.area)
+                    row[Column::AreaMin] = numberText(peak.area);
             }
 
-            const double area = readNumber(row[kArea]) + peak.area;
-            row[kArea] = numberText(area);
+            const double area = readNumber(row[Column::Area]) + peak.area;
+            row[Column::Area] = numberText(area);
             const double middleArea = area / count;
-            row[kMiddleArea] = numberText(middleArea);
-            const double sumTime = readNumber(row[kSumTime]) + peak.apexTime;
-            row[kSumTime] = numberText(sumTime);
-            row[kMidTime] = numberText(sumTime / count);
+            row[Column::MiddleArea] = numberText(middleArea);
+            const double sumTime = readNumber(row[Column::SumTime]) + peak.apexTime;
+            row[Column::SumTime] = numberText(sumTime);
+            row[Column::MidTime] = numberText(sumTime / count);
 
-            double factor = readNumber(row[kSensitivity]);
+            double factor = readNumber(row[Column::Sensitivity]);
             if (factor == 0)
                 factor = kDefaultFactor;
-            row[kZSen] = numberText(middleArea * factor);
+            row[Column::ZSen] = numberText(middleArea * factor);
 
-            row[kFound] = kOne;
+            row[Column::Found] = kOne;
 
             if (!matched) {
-                row[kUnindent] = kOne;
-                row[kFound] = kZero;
+                row[Column::Unindent] = kOne;
+                row[Column::Found] = kZero;
                 if (!name.startsWith(kUnnamedPrefix))
                     notFound << name + QStringLiteral(" (") + numberText(peak.retentionIndex) + QLatin1Char(')');
             }
@@ -207,141 +353,12 @@ void CAnalysis::calculate()
 
 void CAnalysis::calculateResults()
 {
-    // Mass per cent from the response of each component.
-    const double totalResponse = sumTableColumn(components, kZSen);
-    if (totalResponse > 0) {
-        for (auto it = components.begin(); it != components.end(); ++it) {
-            ComponentRow &row = it.value();
-            const double massShare = readNumber(row.value(kZSen)) / totalResponse * 100;
-            row[kCSen] = numberText(massShare);
-            if (row[kC15] == kOne)
-                heavyMass += massShare;
-        }
-    }
-
-    // Volume and molar sums over the rounded mass shares.
-    double volumeSum = 0;
-    double molarSum = 0;
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
-        const double massShare = readNumber(row.value(kCSen));
-        const double rowDensity = readNumber(row.value(kDensity));
-        volumeSum += massShare / (rowDensity > 0 ? rowDensity : kDefaultDensity);
-        // Moles are mass over molar mass; a row without a usable molar mass has no mole share.
-        const double molarMass = readNumber(row.value(kMolarMass));
-        if (molarMass > 0)
-            molarSum += massShare / molarMass;
-    }
-
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        if (volumeSum != 0) {
-            const double massShare = readNumber(row.value(kCSen));
-            double rowDensity = readNumber(row.value(kDensity));
-            if (rowDensity == 0)
-                rowDensity = kDefaultDensity;
-            if (rowDensity > 0 && volumeSum > 0) {
-                const double volumeShare = massShare / rowDensity / volumeSum * 100;
-                row[kCVol] = numberText(volumeShare);
-                if (row[kC15] == kOne)
-                    heavyVol += volumeShare;
-            }
-        }
-        if (molarSum != 0) {
-            const double massShare = readNumber(row.value(kCSen));
-            const double molarMass = readNumber(row.value(kMolarMass));
-            if (molarMass > 0 && molarSum > 0)
-                row[kCMol] = numberText(massShare / molarMass / molarSum * 100);
-        }
-    }
-
-    // Repeatability of the matched components between runs.
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        if (readInteger(row.value(kFound)) != 1)
-            continue;
-        if (totalResponse > 0) {
-            const double massShare = readNumber(row.value(kCSen));
-            const double norma = massShare <= 1 ? 0.1 : (massShare <= 10 ? 0.4 : 1.2);
-            row[kNorma] = numberText(norma);
-            const double sensitivity = readNumber(row[kSensitivity]);
-            const double spread = readNumber(row[kAreaMax]) - readNumber(row[kAreaMin]);
-            row[kRasch] = numberText(sensitivity * spread / totalResponse * 100);
-        }
-        qDebug() << it.key() << row;
-    }
-
-    // Tables by carbon number.
-    ComponentTable *carbonTables[] = {&massByCarbon, &volByCarbon, &molByCarbon, &propsByCarbon};
-    for (ComponentTable *table : carbonTables) {
-        table->clear();
-        for (int i = 1; i <= 20; ++i)
-            addTableRow(*table, integerText(i));
-        setTableColumn(*table, kFound, kZero);
-    }
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        if (readInteger(row.value(kFound)) != 1)
-            continue;
-        const QString carbon = row[kCn];
-        for (ComponentTable *table : carbonTables) {
-            ComponentRow &carbonRow = (*table)[carbon];
-            carbonRow[kFound] = kOne;
-            carbonRow[kGroup] = carbon;
-        }
-        const QString group = row.value(kGroup);
-        for (const QString &groupName : qAsConst(groupNames)) {
-            if (group != groupName)
-                continue;
-            const double massShare = readNumber(row.value(kCSen));
-            const double volumeShare = readNumber(row.value(kCVol));
-            const double moleShare = readNumber(row.value(kCMol));
-            growCell(massByCarbon[carbon], groupName, massShare);
-            growCell(massByCarbon[carbon], kSumma, massShare);
-            growCell(volByCarbon[carbon], groupName, volumeShare);
-            growCell(volByCarbon[carbon], kSumma, volumeShare);
-            growCell(molByCarbon[carbon], groupName, moleShare);
-            growCell(molByCarbon[carbon], kSumma, moleShare);
-            ComponentRow &props = propsByCarbon[carbon];
-            props[kMM] = integerText(0);
-            props[kAbsRo] = integerText(0);
-            props[kP] = integerText(0);
-        }
-    }
-
-    // Octane numbers by group, mass-weighted.
-    octaneByGroup.clear();
-    for (int j = 0; j < groupNames.size(); ++j)
-        addTableRow(octaneByGroup, octaneKey(j));
-    setTableColumn(octaneByGroup, kName, QString());
-    setTableColumn(octaneByGroup, kMethod1, QStringLiteral("0.0"));
-    setTableColumn(octaneByGroup, kMethod2, QStringLiteral("0.0"));
-    for (int j = 0; j < groupNames.size(); ++j)
-        octaneByGroup[octaneKey(j)][kName] = groupNames.at(j);
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
-        const QString group = row.value(kGroup);
-        const double fraction = readNumber(row.value(kCSen)) / 100;
-        const double research = readNumber(row.value(kOctaneNum)) * fraction;
-        const double motor = readNumber(row.value(kOctaneMotNum)) * fraction;
-        if (!(fraction > 0))
-            continue;
-        for (auto octane = octaneByGroup.begin(); octane != octaneByGroup.end(); ++octane) {
-            if (octane.value().value(kName) != group)
-                continue;
-            growCell(octane.value(), kMethod1, research);
-            growCell(octane.value(), kMethod2, motor);
-        }
-    }
-
-    // Whole-sample properties.
-    vapourPressure = 0;
-    density = 0;
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
-        vapourPressure += readNumber(row.value(kPressure)) * readNumber(row.value(kCMol)) / 100;
-        density += readNumber(row.value(kDensity)) * 1000 * readNumber(row.value(kCVol)) / 100;
-    }
-
+    const double totalResponse = sumTableColumn(components, Column::ZSen);
+    writeMassShares(components, totalResponse, heavyMass);
+    writeVolumeAndMoleShares(components, volumeAndMolarSums(components), heavyVol);
+    writeRepeatability(components, totalResponse);
+    fillCarbonTables({massByCarbon, volByCarbon, molByCarbon, propsByCarbon}, components, groupNames);
+    fillOctaneTable(octaneByGroup, components, groupNames);
+    sampleProperties(components, vapourPressure, density);
     notFound.removeDuplicates();
 }

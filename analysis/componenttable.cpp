@@ -1,70 +1,20 @@
 #include "componenttable.h"
 
+#include "numbertext.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTextCodec>
 #include <QTextDecoder>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <memory>
 
 namespace {
-
-// Accepts exactly: optional sign, digits with at most one point (at least one digit), optional exponent.
-bool isCNumber(const QString &text)
-{
-    const int size = text.size();
-    int i = 0;
-    if (i < size && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    bool point = false;
-    for (; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ++digits;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < size && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        ++i;
-        if (i < size && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-            ++i;
-        int expDigits = 0;
-        for (; i < size && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
-            ++expDigits;
-        if (expDigits == 0)
-            return false;
-    }
-    return i == size;
-}
-
-bool isWholeNumber(const QString &text)
-{
-    const int size = text.size();
-    int i = 0;
-    if (i < size && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    if (i == size)
-        return false;
-    for (; i < size; ++i) {
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 
 QStringList splitFields(const QString &line)
 {
@@ -195,37 +145,4 @@ QString cellText(const ComponentTable &table, const QString &row, const QString 
     if (it == table.constEnd())
         return QString();
     return it.value().value(column);
-}
-
-QString numberText(double value)
-{
-    // printf writes the sign of a negative zero; QString::number drops it.
-    if (value == 0 && std::signbit(value))
-        return QStringLiteral("-0");
-    return QString::number(value, 'g', 6);
-}
-
-QString integerText(qint64 value)
-{
-    return QString::number(value);
-}
-
-double readNumber(const QString &text)
-{
-    if (!isCNumber(text))
-        return 0;
-    const double value = QLocale::c().toDouble(text);
-    // A text beyond the range of a double would bring infinities into every sum.
-    return std::isfinite(value) ? value : 0;
-}
-
-int readInteger(const QString &text)
-{
-    if (!isWholeNumber(text))
-        return 0;
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    if (!ok || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return 0;
-    return int(value);
 }

@@ -34,13 +34,4 @@ double sumTableColumn(const ComponentTable &table, const QString &column);
 // Plain read: the cell's text, or empty text when row or column is missing; inserts nothing.
 QString cellText(const ComponentTable &table, const QString &row, const QString &column);
 
-// The text form of a stored number: printf "%g" (6 significant digits).
-QString numberText(double value);
-// Whole numbers in plain decimal.
-QString integerText(qint64 value);
-// A number in C notation (sign, digits with at most one point, exponent); anything else reads 0.
-double readNumber(const QString &text);
-// A whole number (optional sign and decimal digits only); anything else reads 0.
-int readInteger(const QString &text);
-
 #endif

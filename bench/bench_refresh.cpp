@@ -7,6 +7,7 @@
 // run it for several N to see the growth. --keep also writes the chromatogram to PATH.
 
 #include "corvale.h"
+#include "ui_corvale.h"
 
 #include "chromatogrambuilder.h"
 #include "databasefixture.h"
@@ -121,17 +122,18 @@ int runUnknownNames(int count, int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     Corvale dialog;
-    std::printf("%d distinct unknown names: %d rows in the results table\n", count, dialog.ui.tableResults->rowCount());
+    std::printf("%d distinct unknown names: %d rows in the results table\n", count,
+                dialog.ui->tableResults->rowCount());
     std::printf("  start-up:   %8.2f s   peak %5ld MB\n", seconds(timer), peakMegabytes());
     timer.start();
-    dialog.ui.pb_Recalc->click();
+    dialog.ui->pb_Recalc->click();
     std::printf("  Recalc:     %8.2f s   peak %5ld MB\n", seconds(timer), peakMegabytes());
     timer.start();
-    dialog.ui.t5->setCurrentCell(2, 0);
+    dialog.ui->t5->setCurrentCell(2, 0);
     std::printf("  highlight:  %8.2f s   (a group row of the octane table; every component row changes)\n",
                 seconds(timer));
     timer.start();
-    dialog.ui.pb_Report->click();
+    dialog.ui->pb_Report->click();
     const QString page = catcher.urls.isEmpty() ? QString() : catcher.urls.constLast().toLocalFile();
     std::printf("  Report:     %8.2f s   peak %5ld MB   page %lld bytes\n", seconds(timer), peakMegabytes(),
                 QFileInfo(page).size());
@@ -216,14 +218,14 @@ int main(int argc, char *argv[])
     std::vector<double> resize;
     for (int round = 0; round < kRounds; ++round) {
         timer.start();
-        dialog.ui.tableResults->resizeRowsToContents();
+        dialog.ui->tableResults->resizeRowsToContents();
         resize.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double total = median(refresh);
     const double calculation = median(calculate);
     const double filling = std::max(0.0, total - calculation);
     std::printf("refresh with %d chromatograms: %d rows in the results table\n", int(dialog.analysis.files.size()),
-                dialog.ui.tableResults->rowCount());
+                dialog.ui->tableResults->rowCount());
     std::printf("  refresh (median of %d):  %8.2f ms\n", kRounds, total);
     std::printf("  calculation:            %8.2f ms\n", calculation);
     std::printf("  table filling:          %8.2f ms  (%.1f%% of the refresh; goal under 20%%)\n", filling,

@@ -1,12 +1,12 @@
 #include "componenttable.h"
 #include "databasefixture.h"
+#include "numbertext.h"
 #include "tabledump.h"
 
 #include <QDir>
 #include <QTextCodec>
 #include <QtTest>
 
-#include <cfloat>
 #include <sys/stat.h>
 
 namespace {
@@ -50,17 +50,6 @@ class TestComponentTable : public QObject
     Q_OBJECT
 
 private slots:
-    void numberText_data();
-    void numberText();
-    void integerText_data();
-    void integerText();
-    void readNumber_data();
-    void readNumber();
-    void readInteger_data();
-    void readInteger();
-    void numberTextReadsBack_data();
-    void numberTextReadsBack();
-
     void databasePath();
     void load_data();
     void load();
@@ -85,140 +74,6 @@ private slots:
     void plainReadInsertsNothing();
     void keysOrderByCodeUnits();
 };
-
-void TestComponentTable::numberText_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("half") << 0.5 << "0.5";
-    QTest::newRow("one third") << 1.0 / 3 << "0.333333";
-    QTest::newRow("two thirds rounds up") << 2.0 / 3 << "0.666667";
-    QTest::newRow("seven digits") << 1234567.0 << "1.23457e+06";
-    QTest::newRow("small with exponent") << 0.00001234 << "1.234e-05";
-    QTest::newRow("one million") << 1e6 << "1e+06";
-    QTest::newRow("999999.7 rounds to a million") << 999999.7 << "1e+06";
-    QTest::newRow("999999.4 stays six digits") << 999999.4 << "999999";
-    QTest::newRow("six digits, no exponent") << 123456.0 << "123456";
-    QTest::newRow("0.0001 without exponent") << 0.0001 << "0.0001";
-    QTest::newRow("0.00001 with exponent") << 0.00001 << "1e-05";
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("negative zero keeps its sign") << -0.0 << "-0";
-    QTest::newRow("whole") << 100.0 << "100";
-    QTest::newRow("trailing zeros dropped") << 2.50 << "2.5";
-    QTest::newRow("negative") << -12.3456789 << "-12.3457";
-    QTest::newRow("large exponent three digits") << 1e100 << "1e+100";
-    QTest::newRow("largest double") << DBL_MAX << "1.79769e+308";
-    QTest::newRow("smallest normal double") << DBL_MIN << "2.22507e-308";
-    QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.3";
-    QTest::newRow("mean index") << 1402.0 / 2 << "701";
-}
-
-void TestComponentTable::numberText()
-{
-    QFETCH(double, value);
-    QFETCH(QString, expected);
-    QCOMPARE(::numberText(value), expected);
-}
-
-void TestComponentTable::integerText_data()
-{
-    QTest::addColumn<qint64>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("seven") << qint64(7) << "7";
-    QTest::newRow("zero") << qint64(0) << "0";
-    QTest::newRow("a million stays plain") << qint64(1000000) << "1000000";
-    QTest::newRow("negative") << qint64(-42) << "-42";
-}
-
-void TestComponentTable::integerText()
-{
-    QFETCH(qint64, value);
-    QFETCH(QString, expected);
-    QCOMPARE(::integerText(value), expected);
-}
-
-void TestComponentTable::readNumber_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("whole") << "7" << 7.0;
-    QTest::newRow("decimal") << "1.5" << 1.5;
-    QTest::newRow("plus sign") << "+1.5" << 1.5;
-    QTest::newRow("minus sign") << "-0.25" << -0.25;
-    QTest::newRow("leading point") << ".5" << 0.5;
-    QTest::newRow("trailing point") << "5." << 5.0;
-    QTest::newRow("exponent") << "1e+06" << 1e6;
-    QTest::newRow("capital exponent") << "1.5E2" << 150.0;
-    QTest::newRow("negative exponent") << "1.234e-05" << 0.00001234;
-    QTest::newRow("comma") << "1,5" << 0.0;
-    QTest::newRow("letters") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("leading blank") << " 1" << 0.0;
-    QTest::newRow("trailing blank") << "1 " << 0.0;
-    QTest::newRow("inf") << "inf" << 0.0;
-    QTest::newRow("nan") << "nan" << 0.0;
-    QTest::newRow("two points") << "1.2.3" << 0.0;
-    QTest::newRow("point only") << "." << 0.0;
-    QTest::newRow("sign only") << "-" << 0.0;
-    QTest::newRow("exponent without digits") << "1e" << 0.0;
-    QTest::newRow("exponent sign without digits") << "1e+" << 0.0;
-    QTest::newRow("hexadecimal") << "0x10" << 0.0;
-    QTest::newRow("number then text") << "12abc" << 0.0;
-    QTest::newRow("beyond double range") << "1e999" << 0.0;
-    QTest::newRow("below double range") << "1e-999" << 0.0;
-    QTest::newRow("largest double text") << "1.79769e+308" << 1.79769e308;
-    QTest::newRow("smallest double text") << "2.22507e-308" << 2.22507e-308;
-}
-
-void TestComponentTable::readNumber()
-{
-    QFETCH(QString, text);
-    QFETCH(double, expected);
-    QCOMPARE(::readNumber(text), expected);
-}
-
-void TestComponentTable::readInteger_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("digits") << "42" << 42;
-    QTest::newRow("plus sign") << "+3" << 3;
-    QTest::newRow("minus sign") << "-3" << -3;
-    QTest::newRow("leading zeros") << "007" << 7;
-    QTest::newRow("decimal point") << "2.5" << 0;
-    QTest::newRow("whole with point") << "2.0" << 0;
-    QTest::newRow("exponent") << "1e+06" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("sign only") << "+" << 0;
-    QTest::newRow("blank") << " 1" << 0;
-    QTest::newRow("letters") << "x1" << 0;
-    QTest::newRow("beyond int") << "99999999999" << 0;
-    QTest::newRow("largest int") << "2147483647" << 2147483647;
-}
-
-void TestComponentTable::readInteger()
-{
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(::readInteger(text), expected);
-}
-
-void TestComponentTable::numberTextReadsBack_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<double>("rounded");
-    QTest::newRow("exponent form") << 1234567.0 << 1234570.0;
-    QTest::newRow("small exponent form") << 0.00001234 << 0.00001234;
-    QTest::newRow("one third") << 1.0 / 3 << 0.333333;
-    QTest::newRow("negative") << -2.5e-7 << -2.5e-7;
-}
-
-void TestComponentTable::numberTextReadsBack()
-{
-    QFETCH(double, value);
-    QFETCH(double, rounded);
-    QCOMPARE(::readNumber(::numberText(value)), rounded);
-}
 
 void TestComponentTable::databasePath()
 {

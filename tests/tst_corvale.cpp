@@ -5,8 +5,9 @@
 #include "fixturefile.h"
 #include "guitestmain.h"
 #include "modaldriver.h"
-#include "notfound.h"
 #include "peakfixture.h"
+#include "resultsdisplay.h"
+#include "ui_corvale.h"
 #include "urlcatcher.h"
 
 #include <QApplication>
@@ -322,7 +323,7 @@ void TestCorvale::formWidgets()
     QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
 
     if (container == QLatin1String("splitter")) {
-        QCOMPARE(d->ui.splitter->indexOf(qobject_cast<QWidget *>(object)), position);
+        QCOMPARE(d->ui->splitter->indexOf(qobject_cast<QWidget *>(object)), position);
         return;
     }
     QLayout *layout = d->findChild<QLayout *>(container);
@@ -364,7 +365,7 @@ void TestCorvale::formGridButtons()
     QPushButton *button = d->findChild<QPushButton *>(name);
     QVERIFY(button);
     QCOMPARE(button->property("mainbtn"), QVariant(true));
-    QGridLayout *grid = d->ui.gridLayout;
+    QGridLayout *grid = d->ui->gridLayout;
     QCOMPARE(grid->spacing(), 6);
     const int index = grid->indexOf(button);
     QVERIFY(index >= 0);
@@ -385,7 +386,7 @@ void TestCorvale::formGridButtons()
 void TestCorvale::formSettings()
 {
     Corvale *d = makeDialog();
-    const Ui_CorvaleClass &ui = d->ui;
+    const Ui_CorvaleClass &ui = *d->ui;
 
     QCOMPARE(ui.horizontalLayout_top->spacing(), 2);
     QCOMPARE(ui.horizontalLayout_top->contentsMargins().top(), 5);
@@ -468,7 +469,7 @@ void TestCorvale::formSettings()
 void TestCorvale::formTabs()
 {
     Corvale *d = makeDialog();
-    const Ui_CorvaleClass &ui = d->ui;
+    const Ui_CorvaleClass &ui = *d->ui;
     QCOMPARE(ui.tabWidget->count(), 6);
     QCOMPARE(ui.tabWidget->currentIndex(), 0);
     const QList<QWidget *> pages = {ui.tab, ui.tab_4, ui.tab_5, ui.tab_2, ui.tab_3, ui.tab_6};
@@ -588,15 +589,15 @@ void TestCorvale::formTexts()
     auto textOf = [&]() {
         QObject *object = name == d->objectName() ? d : d->findChild<QObject *>(name);
         if (what == QLatin1String("tab"))
-            return d->ui.tabWidget->tabText(d->ui.tabWidget->indexOf(qobject_cast<QWidget *>(object)));
+            return d->ui->tabWidget->tabText(d->ui->tabWidget->indexOf(qobject_cast<QWidget *>(object)));
         return object->property(qPrintable(what)).toString();
     };
 
     // The dialog starts in Russian.
     QCOMPARE(textOf(), russian);
-    d->ui.pb_En->click();
+    d->ui->pb_En->click();
     QCOMPARE(textOf(), english);
-    d->ui.pb_Ru->click();
+    d->ui->pb_Ru->click();
     QCOMPARE(textOf(), russian);
 }
 
@@ -605,9 +606,9 @@ void TestCorvale::titleAndLink()
     Corvale *d = makeDialog();
     for (bool english : {false, true}) {
         if (english)
-            d->ui.pb_En->click();
+            d->ui->pb_En->click();
         QTextDocument title;
-        title.setHtml(d->ui.label_3->text());
+        title.setHtml(d->ui->label_3->text());
         const QTextCharFormat format = title.begin().begin().fragment().charFormat();
         QVERIFY(format.fontWeight() >= QFont::DemiBold);
         // The English span has a size of its own; the Russian one takes the body's.
@@ -616,7 +617,7 @@ void TestCorvale::titleAndLink()
                                           ? QStringLiteral("Corvale calculation for Vantaro")
                                           : QStringLiteral("Дополнительный расчет \"Corvale\" для программы Vantaro"));
 
-        const QList<QPair<QString, QString>> links = linksOf(d->ui.label_url->text());
+        const QList<QPair<QString, QString>> links = linksOf(d->ui->label_url->text());
         QCOMPARE(links.size(), 1);
         QCOMPARE(links.first().first, kMakerSite);
         QCOMPARE(links.first().second, kMakerSite);
@@ -657,7 +658,7 @@ void TestCorvale::headerLabels()
 
     Corvale *d = makeDialog();
     if (english)
-        d->ui.pb_En->click();
+        d->ui->pb_En->click();
     QTableWidget *widget = d->findChild<QTableWidget *>(table);
     QVERIFY(widget);
     QCOMPARE(labelsOf(widget), labels);
@@ -666,8 +667,8 @@ void TestCorvale::headerLabels()
 void TestCorvale::languageButtons()
 {
     Corvale *d = makeDialog();
-    QPushButton *ru = d->ui.pb_Ru;
-    QPushButton *en = d->ui.pb_En;
+    QPushButton *ru = d->ui->pb_Ru;
+    QPushButton *en = d->ui->pb_En;
     QVERIFY(ru->isChecked());
     QVERIFY(!en->isChecked());
 
@@ -688,7 +689,7 @@ void TestCorvale::languageButtons()
     ru->click();
     QVERIFY(ru->isChecked());
     QVERIFY(!en->isChecked());
-    QCOMPARE(d->ui.pb_Add->text(), QStringLiteral("Добавить"));
+    QCOMPARE(d->ui->pb_Add->text(), QStringLiteral("Добавить"));
 
     // Only one copy of each translator is installed however often the language is switched: after the dialog
     // is gone nothing translates any more.
@@ -836,7 +837,7 @@ void TestCorvale::styleSheetAndBackground()
 void TestCorvale::emptyRefresh()
 {
     Corvale *d = makeDialog();
-    const Ui_CorvaleClass &ui = d->ui;
+    const Ui_CorvaleClass &ui = *d->ui;
 
     QCOMPARE(ui.chmWidget->rowCount(), 0);
     QVERIFY(ui.tableResults->isColumnHidden(7));
@@ -878,7 +879,7 @@ void TestCorvale::singleChromatogram()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("one.stg")));
     d->refreshResults();
-    const Ui_CorvaleClass &ui = d->ui;
+    const Ui_CorvaleClass &ui = *d->ui;
 
     QCOMPARE(ui.chmWidget->rowCount(), 1);
     QCOMPARE(rowTexts(ui.chmWidget, 0), (QStringList{"one.stg", "Бензин АИ-95"}));
@@ -934,7 +935,7 @@ void TestCorvale::singleChromatogramGroupTables()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("one.stg")));
     d->refreshResults();
-    const Ui_CorvaleClass &ui = d->ui;
+    const Ui_CorvaleClass &ui = *d->ui;
 
     // Carbon numbers 6 (hexane 50, benzene 20) and 7 (toluene 10). Moles 50/60, 20/50 and 10/100 make the
     // mole per cent 62.5, 30 and 7.5.
@@ -990,20 +991,20 @@ void TestCorvale::statusLineEscapesNames()
 
     const QString entry = QStringLiteral("mystery<&>\" (750)");
     const QString escaped = QStringLiteral("mystery&lt;&amp;&gt;&quot; (750)");
-    QCOMPARE(d->ui.lblStatus->text(), QStringLiteral("Не найденные компоненты:<a href=\"%1\">%1</a>").arg(escaped));
-    QVERIFY(!d->ui.lblIconStatus->isHidden());
+    QCOMPARE(d->ui->lblStatus->text(), QStringLiteral("Не найденные компоненты:<a href=\"%1\">%1</a>").arg(escaped));
+    QVERIFY(!d->ui->lblIconStatus->isHidden());
 
     // The label shows the name as written, as one link whose target is the name itself.
-    const QList<QPair<QString, QString>> links = linksOf(d->ui.lblStatus->text());
+    const QList<QPair<QString, QString>> links = linksOf(d->ui->lblStatus->text());
     QCOMPARE(links.size(), 1);
     QCOMPARE(links.first().first, entry);
     QCOMPARE(links.first().second, entry);
-    QCOMPARE(plainTextOf(d->ui.lblStatus->text()), QStringLiteral("Не найденные компоненты:") + entry);
+    QCOMPARE(plainTextOf(d->ui->lblStatus->text()), QStringLiteral("Не найденные компоненты:") + entry);
 
-    d->ui.pb_En->click();
-    QCOMPARE(d->ui.lblStatus->text(), QStringLiteral("Не найденные компоненты:<a href=\"%1\">%1</a>").arg(escaped));
+    d->ui->pb_En->click();
+    QCOMPARE(d->ui->lblStatus->text(), QStringLiteral("Не найденные компоненты:<a href=\"%1\">%1</a>").arg(escaped));
     d->refreshResults();
-    QCOMPARE(d->ui.lblStatus->text(), QStringLiteral("Components not found: <a href=\"%1\">%1</a>").arg(escaped));
+    QCOMPARE(d->ui->lblStatus->text(), QStringLiteral("Components not found: <a href=\"%1\">%1</a>").arg(escaped));
 }
 
 void TestCorvale::notFoundFunctions()
@@ -1041,7 +1042,7 @@ void TestCorvale::twoChromatograms()
     QVERIFY(d->analysis.addFile(scratch("b.stg")));
     QVERIFY(d->analysis.addFile(scratch("a.stg")));
     d->refreshResults();
-    const Ui_CorvaleClass &ui = d->ui;
+    const Ui_CorvaleClass &ui = *d->ui;
 
     QCOMPARE(ui.chmWidget->rowCount(), 2);
     QCOMPARE(rowTexts(ui.chmWidget, 0), (QStringList{"a.stg", "Sample A"}));
@@ -1078,8 +1079,8 @@ void TestCorvale::twoChromatograms()
 
     QCOMPARE(d->identifiedMassSum, 100.0);
     QVERIFY(qAbs(d->identifiedVolSum - 99.9999) < 1e-9);
-    QVERIFY(d->ui.lblStatus->text().isEmpty());
-    QVERIFY(d->ui.lblIconStatus->isHidden());
+    QVERIFY(d->ui->lblStatus->text().isEmpty());
+    QVERIFY(d->ui->lblIconStatus->isHidden());
 }
 
 void TestCorvale::unreadableChromatogramStaysListed()
@@ -1092,11 +1093,11 @@ void TestCorvale::unreadableChromatogramStaysListed()
     d->refreshResults();
     QVERIFY(QFile::remove(scratch("b.stg")));
 
-    d->ui.pb_Recalc->click();
-    QCOMPARE(d->ui.chmWidget->rowCount(), 2);
-    QVERIFY(!d->ui.tableResults->isColumnHidden(7));
+    d->ui->pb_Recalc->click();
+    QCOMPARE(d->ui->chmWidget->rowCount(), 2);
+    QVERIFY(!d->ui->tableResults->isColumnHidden(7));
     // Only run A counts now: hexane 248 of 493.
-    QCOMPARE(d->ui.tableResults->item(0, 4)->text(), QStringLiteral("50.304"));
+    QCOMPARE(d->ui->tableResults->item(0, 4)->text(), QStringLiteral("50.304"));
 }
 
 void TestCorvale::refreshReplacesEverything()
@@ -1106,17 +1107,17 @@ void TestCorvale::refreshReplacesEverything()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("one.stg")));
     d->refreshResults();
-    QCOMPARE(d->ui.tableResults->rowCount(), 8);
+    QCOMPARE(d->ui->tableResults->rowCount(), 8);
 
     d->analysis.clearFiles();
     QVERIFY(d->analysis.addFile(scratch("a.stg")));
     d->refreshResults();
-    QCOMPARE(d->ui.chmWidget->rowCount(), 1);
-    QCOMPARE(d->ui.tableResults->rowCount(), 6);
-    QVERIFY(d->ui.lblStatus->text().isEmpty());
-    QVERIFY(d->ui.lblIconStatus->isHidden());
-    QCOMPARE(d->ui.t1->rowCount(), 4); // carbon numbers 6, 7, 8 and the sums
-    QCOMPARE(d->ui.t1->item(2, 0)->text(), QStringLiteral("8"));
+    QCOMPARE(d->ui->chmWidget->rowCount(), 1);
+    QCOMPARE(d->ui->tableResults->rowCount(), 6);
+    QVERIFY(d->ui->lblStatus->text().isEmpty());
+    QVERIFY(d->ui->lblIconStatus->isHidden());
+    QCOMPARE(d->ui->t1->rowCount(), 4); // carbon numbers 6, 7, 8 and the sums
+    QCOMPARE(d->ui->t1->item(2, 0)->text(), QStringLiteral("8"));
 }
 
 void TestCorvale::componentOrder_data()
@@ -1154,9 +1155,9 @@ void TestCorvale::componentOrder()
         QVERIFY(writeFixtureChromatogram(path, QStringLiteral("Run"), peaks));
         QVERIFY(d->analysis.addFile(path));
     }
-    d->ui.pb_Recalc->click();
+    d->ui->pb_Recalc->click();
 
-    QTableWidget *results = d->ui.tableResults;
+    QTableWidget *results = d->ui->tableResults;
     QStringList names;
     for (int row = 0; row < results->rowCount() && results->item(row, 2); ++row)
         names << results->item(row, 0)->text();
@@ -1194,7 +1195,7 @@ void TestCorvale::addFiles()
         static_cast<QDialog *>(files)->accept();
     });
     QTest::ignoreMessage(QtDebugMsg, "Failed to add chm file to calculations or bad chm file.");
-    d->ui.pb_Add->click();
+    d->ui->pb_Add->click();
 
     QVERIFY(driver.seen());
     QCOMPARE(caption, QStringLiteral("Открыть хроматограмму"));
@@ -1205,9 +1206,9 @@ void TestCorvale::addFiles()
     QCOMPARE(parent, static_cast<QWidget *>(d));
 
     QCOMPARE(d->analysis.files.keys(), (QStringList{scratch("a.stg"), scratch("b.stg")}));
-    QCOMPARE(d->ui.chmWidget->rowCount(), 2);
-    QVERIFY(!d->ui.tableResults->isColumnHidden(7));
-    QCOMPARE(d->ui.tableResults->rowCount(), 6);
+    QCOMPARE(d->ui->chmWidget->rowCount(), 2);
+    QVERIFY(!d->ui->tableResults->isColumnHidden(7));
+    QCOMPARE(d->ui->tableResults->rowCount(), 6);
 }
 
 void TestCorvale::addCancelledStillRefreshes()
@@ -1216,14 +1217,14 @@ void TestCorvale::addCancelledStillRefreshes()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("a.stg")));
     d->refreshResults();
-    QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
+    QCOMPARE(d->ui->tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
 
     writeDefaultDatabase(QStringLiteral("изопарафины"));
     ModalDriver driver([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
-    d->ui.pb_Add->click();
+    d->ui->pb_Add->click();
     QVERIFY(driver.seen());
     QCOMPARE(d->analysis.files.size(), 1);
-    QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("изопарафины"));
+    QCOMPARE(d->ui->tableResults->item(0, 3)->text(), QStringLiteral("изопарафины"));
 }
 
 void TestCorvale::addSamePathKeepsOneRow()
@@ -1240,10 +1241,10 @@ void TestCorvale::addSamePathKeepsOneRow()
         files->selectFile(QStringLiteral("a.stg"));
         static_cast<QDialog *>(files)->accept();
     });
-    d->ui.pb_Add->click();
+    d->ui->pb_Add->click();
     QVERIFY(driver.seen());
-    QCOMPARE(d->ui.chmWidget->rowCount(), 1);
-    QCOMPARE(rowTexts(d->ui.chmWidget, 0), (QStringList{"a.stg", "Renamed"}));
+    QCOMPARE(d->ui->chmWidget->rowCount(), 1);
+    QCOMPARE(rowTexts(d->ui->chmWidget, 0), (QStringList{"a.stg", "Renamed"}));
 }
 
 void TestCorvale::needsSelection_data()
@@ -1266,7 +1267,7 @@ void TestCorvale::needsSelection()
     QVERIFY(d->analysis.addFile(scratch("a.stg")));
     d->refreshResults();
     if (english)
-        d->ui.pb_En->click();
+        d->ui->pb_En->click();
     writeDefaultDatabase(QStringLiteral("изопарафины"));
 
     QString title, text;
@@ -1291,7 +1292,7 @@ void TestCorvale::needsSelection()
     // Nothing else happened: the list is whole, nothing was opened and nothing recalculated.
     QCOMPARE(d->analysis.files.keys(), QStringList{scratch("a.stg")});
     QVERIFY(recorder.urls.isEmpty());
-    QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
+    QCOMPARE(d->ui->tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
 }
 
 void TestCorvale::openSelected()
@@ -1304,11 +1305,11 @@ void TestCorvale::openSelected()
     d->refreshResults();
     writeDefaultDatabase(QStringLiteral("изопарафины"));
 
-    d->ui.chmWidget->selectRow(1);
-    d->ui.pb_Del->click();
+    d->ui->chmWidget->selectRow(1);
+    d->ui->pb_Del->click();
     QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(scratch("b.stg"))});
     QCOMPARE(d->analysis.files.size(), 2);
-    QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("изопарафины"));
+    QCOMPARE(d->ui->tableResults->item(0, 3)->text(), QStringLiteral("изопарафины"));
 }
 
 void TestCorvale::openRelativePath()
@@ -1319,8 +1320,8 @@ void TestCorvale::openRelativePath()
     QVERIFY(d->analysis.addFile(QStringLiteral("a.stg")));
     d->refreshResults();
 
-    d->ui.chmWidget->selectRow(0);
-    d->ui.pb_Del->click();
+    d->ui->chmWidget->selectRow(0);
+    d->ui->pb_Del->click();
     QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(QDir(scratchDir->path()).absoluteFilePath("a.stg"))});
 }
 
@@ -1335,13 +1336,13 @@ void TestCorvale::removeSelected()
     // The kept file is read again: its new sample text shows.
     writeSingle(scratch("a.stg"), QStringLiteral("Renamed"));
 
-    d->ui.chmWidget->selectRow(1);
-    d->ui.pb_DelAll->click();
+    d->ui->chmWidget->selectRow(1);
+    d->ui->pb_DelAll->click();
     QCOMPARE(d->analysis.files.keys(), QStringList{scratch("a.stg")});
-    QCOMPARE(d->ui.chmWidget->rowCount(), 1);
-    QCOMPARE(rowTexts(d->ui.chmWidget, 0), (QStringList{"a.stg", "Renamed"}));
-    QVERIFY(d->ui.tableResults->isColumnHidden(7));
-    QCOMPARE(d->ui.tableResults->rowCount(), 8);
+    QCOMPARE(d->ui->chmWidget->rowCount(), 1);
+    QCOMPARE(rowTexts(d->ui->chmWidget, 0), (QStringList{"a.stg", "Renamed"}));
+    QVERIFY(d->ui->tableResults->isColumnHidden(7));
+    QCOMPARE(d->ui->tableResults->rowCount(), 8);
     QVERIFY(recorder.urls.isEmpty());
 }
 
@@ -1352,12 +1353,12 @@ void TestCorvale::removeLast()
     QVERIFY(d->analysis.addFile(scratch("a.stg")));
     d->refreshResults();
 
-    d->ui.chmWidget->selectRow(0);
-    d->ui.pb_DelAll->click();
+    d->ui->chmWidget->selectRow(0);
+    d->ui->pb_DelAll->click();
     QVERIFY(d->analysis.files.isEmpty());
-    QCOMPARE(d->ui.chmWidget->rowCount(), 0);
-    QCOMPARE(d->ui.tableResults->rowCount(), 1);
-    QCOMPARE(d->ui.tableResults->item(0, 0)->text(), kSumUnidentified);
+    QCOMPARE(d->ui->chmWidget->rowCount(), 0);
+    QCOMPARE(d->ui->tableResults->rowCount(), 1);
+    QCOMPARE(d->ui->tableResults->item(0, 0)->text(), kSumUnidentified);
 }
 
 void TestCorvale::removeDropsVanishedFiles()
@@ -1371,10 +1372,10 @@ void TestCorvale::removeDropsVanishedFiles()
     d->refreshResults();
     QVERIFY(QFile::remove(scratch("c.stg")));
 
-    d->ui.chmWidget->selectRow(0);
-    d->ui.pb_DelAll->click();
+    d->ui->chmWidget->selectRow(0);
+    d->ui->pb_DelAll->click();
     QCOMPARE(d->analysis.files.keys(), QStringList{scratch("b.stg")});
-    QCOMPARE(d->ui.chmWidget->rowCount(), 1);
+    QCOMPARE(d->ui->chmWidget->rowCount(), 1);
 }
 
 void TestCorvale::recalcRereadsDatabase()
@@ -1383,15 +1384,15 @@ void TestCorvale::recalcRereadsDatabase()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("a.stg")));
     d->refreshResults();
-    QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
+    QCOMPARE(d->ui->tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
 
     writeDefaultDatabase(QStringLiteral("изопарафины"));
-    QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
-    d->ui.pb_Recalc->click();
-    QCOMPARE(d->ui.tableResults->item(0, 3)->text(), QStringLiteral("изопарафины"));
+    QCOMPARE(d->ui->tableResults->item(0, 3)->text(), QStringLiteral("парафины"));
+    d->ui->pb_Recalc->click();
+    QCOMPARE(d->ui->tableResults->item(0, 3)->text(), QStringLiteral("изопарафины"));
     // Run A alone: hexane 248 of 493, now an isoparaffin.
-    QCOMPARE(d->ui.t1->item(0, 2)->text(), QStringLiteral("50.304"));
-    QVERIFY(d->ui.t1->item(0, 1)->text().isEmpty());
+    QCOMPARE(d->ui->t1->item(0, 2)->text(), QStringLiteral("50.304"));
+    QVERIFY(d->ui->t1->item(0, 1)->text().isEmpty());
 }
 
 void TestCorvale::links()
@@ -1402,16 +1403,16 @@ void TestCorvale::links()
     d->refreshResults();
 
     // The maker's link goes to the desktop services.
-    const QString site = linksOf(d->ui.label_url->text()).value(0).first;
-    emit d->ui.label_url->linkActivated(site);
+    const QString site = linksOf(d->ui->label_url->text()).value(0).first;
+    emit d->ui->label_url->linkActivated(site);
     QCOMPARE(recorder.urls, QList<QUrl>{QUrl(kMakerSite)});
 
     // The names in the status line open nothing.
     recorder.urls.clear();
-    const QString name = linksOf(d->ui.lblStatus->text()).value(0).first;
+    const QString name = linksOf(d->ui->lblStatus->text()).value(0).first;
     QVERIFY(!name.isEmpty());
-    emit d->ui.lblStatus->linkActivated(name);
-    emit d->ui.lblStatus->linkActivated(QStringLiteral("http://example.invalid/"));
+    emit d->ui->lblStatus->linkActivated(name);
+    emit d->ui->lblStatus->linkActivated(QStringLiteral("http://example.invalid/"));
     QVERIFY(recorder.urls.isEmpty());
 }
 
@@ -1460,7 +1461,7 @@ void TestCorvale::highlight()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("one.stg")));
     d->refreshResults();
-    QTableWidget *results = d->ui.tableResults;
+    QTableWidget *results = d->ui->tableResults;
     QCOMPARE(results->rowCount(), 8);
 
     QTableWidget *table = d->findChild<QTableWidget *>(source);
@@ -1493,11 +1494,11 @@ void TestCorvale::highlightGroupAfterCarbon()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("one.stg")));
     d->refreshResults();
-    QTableWidget *results = d->ui.tableResults;
+    QTableWidget *results = d->ui->tableResults;
 
-    d->ui.t1->setCurrentCell(0, 0);
+    d->ui->t1->setCurrentCell(0, 0);
     QCOMPARE(results->item(0, 0)->data(Qt::BackgroundRole), QVariant(QColor(255, 255, 0)));
-    d->ui.t5->setCurrentCell(2, 0);
+    d->ui->t5->setCurrentCell(2, 0);
     QCOMPARE(results->item(0, 0)->data(Qt::BackgroundRole), QVariant(QColor(0, 0, 0, 0)));
     QCOMPARE(results->item(1, 5)->data(Qt::BackgroundRole), QVariant(QColor(0, 255, 0)));
     QCOMPARE(results->item(6, 4)->data(Qt::BackgroundRole), QVariant(QColor(0, 0, 0, 0)));
@@ -1509,12 +1510,12 @@ void TestCorvale::highlightSkipsLastRow()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("one.stg")));
     d->refreshResults();
-    QTableWidget *results = d->ui.tableResults;
+    QTableWidget *results = d->ui->tableResults;
 
     // Sorted by group, the sum rows (empty group) come first and hexane, the only paraffin, last.
     results->sortByColumn(3, Qt::AscendingOrder);
     QCOMPARE(results->item(7, 0)->text(), QStringLiteral("hexane"));
-    d->ui.t1->setCurrentCell(0, 0);
+    d->ui->t1->setCurrentCell(0, 0);
     QVERIFY(!results->item(7, 0)->data(Qt::BackgroundRole).isValid());
     QCOMPARE(results->item(5, 0)->text(), QStringLiteral("benzene"));
     QCOMPARE(results->item(5, 0)->data(Qt::BackgroundRole), QVariant(QColor(255, 255, 0)));
@@ -1526,18 +1527,18 @@ void TestCorvale::highlightWithoutCurrentRow()
     Corvale *d = makeDialog();
     QVERIFY(d->analysis.addFile(scratch("one.stg")));
     d->refreshResults();
-    QTableWidget *results = d->ui.tableResults;
+    QTableWidget *results = d->ui->tableResults;
 
-    d->ui.t1->setCurrentCell(0, 0);
-    QCOMPARE(d->ui.t2->currentRow(), -1);
+    d->ui->t1->setCurrentCell(0, 0);
+    QCOMPARE(d->ui->t2->currentRow(), -1);
     QVERIFY(QMetaObject::invokeMethod(d, "on_t2_itemSelectionChanged"));
     QCOMPARE(results->item(0, 0)->data(Qt::BackgroundRole), QVariant(QColor(255, 255, 0)));
     QCOMPARE(results->item(2, 0)->data(Qt::BackgroundRole), QVariant(QColor(0, 0, 0, 0)));
 
     // A current row without a first cell names nothing: the colours stay.
-    d->ui.t3->setCurrentCell(1, 3);
+    d->ui->t3->setCurrentCell(1, 3);
     QCOMPARE(results->item(2, 0)->data(Qt::BackgroundRole), QVariant(QColor(255, 255, 0)));
-    delete d->ui.t3->takeItem(1, 0);
+    delete d->ui->t3->takeItem(1, 0);
     QVERIFY(QMetaObject::invokeMethod(d, "on_t3_itemSelectionChanged"));
     QCOMPARE(results->item(2, 0)->data(Qt::BackgroundRole), QVariant(QColor(255, 255, 0)));
 }
@@ -1545,9 +1546,9 @@ void TestCorvale::highlightWithoutCurrentRow()
 void TestCorvale::highlightSingleRowTable()
 {
     Corvale *d = makeDialog();
-    QTableWidget *results = d->ui.tableResults;
+    QTableWidget *results = d->ui->tableResults;
     QCOMPARE(results->rowCount(), 1);
-    d->ui.t5->setCurrentCell(1, 0);
+    d->ui->t5->setCurrentCell(1, 0);
     QVERIFY(!results->item(0, 0)->data(Qt::BackgroundRole).isValid());
     QVERIFY(!results->item(0, 3)->data(Qt::BackgroundRole).isValid());
 }
@@ -1583,7 +1584,7 @@ void TestCorvale::highlightMovesNoRow()
     for (const char *name : {"a.stg", "b.stg", "one.stg"})
         QVERIFY(d->analysis.addFile(scratch(name)));
     d->refreshResults();
-    QTableWidget *results = d->ui.tableResults;
+    QTableWidget *results = d->ui->tableResults;
     results->sortByColumn(sortColumn, Qt::SortOrder(order));
     QStringList before;
     for (int r = 0; r < results->rowCount(); ++r)
@@ -1627,12 +1628,12 @@ void TestCorvale::refreshLeavesNoHighlight()
     QVERIFY(QTest::qWaitForWindowExposed(d));
 
     QTableWidget *table = d->findChild<QTableWidget *>(source);
-    d->ui.tabWidget->setCurrentWidget(table->parentWidget());
+    d->ui->tabWidget->setCurrentWidget(table->parentWidget());
     QCoreApplication::processEvents();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                       table->visualItemRect(table->item(row, 0)).center());
     QCOMPARE(table->currentRow(), row);
-    QTableWidget *results = d->ui.tableResults;
+    QTableWidget *results = d->ui->tableResults;
     auto colouredCells = [results]() {
         QStringList cells;
         for (int r = 0; r < results->rowCount(); ++r) {
@@ -1650,11 +1651,11 @@ void TestCorvale::refreshLeavesNoHighlight()
     if (button == QLatin1String("pb_Add"))
         driver.emplace([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
     else if (button != QLatin1String("pb_Recalc"))
-        d->ui.chmWidget->selectRow(0);
+        d->ui->chmWidget->selectRow(0);
     QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
     QCOMPARE(driver && driver->seen(), button == QLatin1String("pb_Add"));
 
-    for (QTableWidget *refilled : {d->ui.t1, d->ui.t2, d->ui.t3, d->ui.t5}) {
+    for (QTableWidget *refilled : {d->ui->t1, d->ui->t2, d->ui->t3, d->ui->t5}) {
         QVERIFY2(!refilled->selectionModel()->hasSelection(), qPrintable(refilled->objectName()));
         QVERIFY2(!refilled->currentIndex().isValid(), qPrintable(refilled->objectName()));
     }

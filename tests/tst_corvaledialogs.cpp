@@ -6,6 +6,8 @@
 #include "peakfixture.h"
 #include "urlcatcher.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QMessageBox>

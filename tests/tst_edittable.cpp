@@ -136,8 +136,6 @@ private slots:
     void init();
     void cleanup();
 
-    void fullPrecision_data();
-    void fullPrecision();
     void modelFlags();
     void form();
     void roundTrip_data();
@@ -213,34 +211,6 @@ void TestEditTable::cleanup()
     else
         qputenv("TMPDIR", originalTmpDir);
     folder.reset();
-}
-
-void TestEditTable::fullPrecision_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("trailing zeros dropped") << 2.50 << "2.5";
-    QTest::newRow("density") << 0.8790 << "0.879";
-    QTest::newRow("whole number") << 1000.0 << "1000";
-    QTest::newRow("fifteen digits in full") << 123456789012345.0 << "123456789012345";
-    QTest::newRow("sixteen digits rounded, exponent") << 1234567890123456.0 << "1.23456789012346e+15";
-    QTest::newRow("1e15 takes an exponent") << 1e15 << "1e+15";
-    QTest::newRow("one third") << 1.0 / 3 << "0.333333333333333";
-    QTest::newRow("binary error hidden") << 0.1 + 0.2 << "0.3";
-    QTest::newRow("long fraction rounded up") << 0.1234567890123456789 << "0.123456789012346";
-    QTest::newRow("1e-4 without exponent") << 0.0001 << "0.0001";
-    QTest::newRow("1e-5 with exponent") << 0.00001 << "1e-05";
-    QTest::newRow("three-digit exponent") << 1e-300 << "1e-300";
-    QTest::newRow("negative") << -1.5e-7 << "-1.5e-07";
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("negative zero") << -0.0 << "-0";
-}
-
-void TestEditTable::fullPrecision()
-{
-    QFETCH(double, value);
-    QFETCH(QString, expected);
-    QCOMPARE(fullPrecisionText(value), expected);
 }
 
 void TestEditTable::modelFlags()

@@ -1,6 +1,7 @@
 #include "analysis.h"
 #include "databasefixture.h"
 #include "exampledatabase.h"
+#include "numbertext.h"
 #include "petrolmodel.h"
 
 #include <QFile>

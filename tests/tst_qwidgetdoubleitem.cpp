@@ -10,8 +10,6 @@ class TestQWidgetDoubleItem : public QObject
     Q_OBJECT
 
 private slots:
-    void cellNumberText_data();
-    void cellNumberText();
     void construction_data();
     void construction();
     void looks();
@@ -19,32 +17,6 @@ private slots:
     void lessThan();
     void sortsStably();
 };
-
-void TestQWidgetDoubleItem::cellNumberText_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("zero is empty") << 0.0 << "";
-    QTest::newRow("negative zero is empty") << -0.0 << "";
-    QTest::newRow("five digits") << 12.34567 << "12.346";
-    QTest::newRow("trailing zeros dropped") << 92.3 << "92.3";
-    QTest::newRow("whole") << 100.0 << "100";
-    QTest::newRow("five digit whole") << 99999.0 << "99999";
-    QTest::newRow("six digit whole takes exponent") << 123456.0 << "1.2346e+05";
-    QTest::newRow("rounds up into exponent") << 99999.7 << "1e+05";
-    QTest::newRow("small") << 0.0001 << "0.0001";
-    QTest::newRow("smaller takes exponent") << 0.000012345 << "1.2345e-05";
-    QTest::newRow("negative") << -1.5 << "-1.5";
-    QTest::newRow("third") << 1.0 / 3 << "0.33333";
-    QTest::newRow("rounds to five digits") << 2.00005 << "2";
-}
-
-void TestQWidgetDoubleItem::cellNumberText()
-{
-    QFETCH(double, value);
-    QFETCH(QString, text);
-    QCOMPARE(::cellNumberText(value), text);
-}
 
 void TestQWidgetDoubleItem::construction_data()
 {

@@ -248,11 +248,6 @@ private slots:
     void initTestCase();
     void init();
 
-    void decimalText_data();
-    void decimalText();
-    void sumText_data();
-    void sumText();
-
     void documentWithoutChromatograms();
     void serialisation();
     void switchElements_data();
@@ -314,59 +309,6 @@ QDomDocument TestReport::browserView(const QDomDocument &document)
     }
     QFile::remove(fileName);
     return dom;
-}
-
-void TestReport::decimalText_data()
-{
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("rounds half up in the fourth place") << "12.3456"
-                                                        << "12.346";
-    QTest::newRow("whole number") << "5"
-                                  << "5.000";
-    QTest::newRow("negative") << "-2.5"
-                              << "-2.500";
-    QTest::newRow("exponent") << "1e-3"
-                              << "0.001";
-    QTest::newRow("below half a thousandth") << "0.0004"
-                                             << "0.000";
-    QTest::newRow("large") << "1.23457e+06"
-                           << "1234570.000";
-    QTest::newRow("empty") << ""
-                           << "0.000";
-    QTest::newRow("placeholder dash") << "-"
-                                      << "0.000";
-    QTest::newRow("comma") << "1,5"
-                           << "0.000";
-    QTest::newRow("words") << "abc"
-                           << "0.000";
-}
-
-void TestReport::decimalText()
-{
-    QFETCH(QString, stored);
-    QFETCH(QString, expected);
-    QCOMPARE(Report::decimalText(stored), expected);
-}
-
-void TestReport::sumText_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("hundred") << 100.0 << "100";
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("a half") << 62.5 << "62.5";
-    QTest::newRow("third") << 1.0 / 3 << "0.333333";
-    QTest::newRow("million") << 1234567.0 << "1.23457e+06";
-    QTest::newRow("small") << 0.00001234 << "1.234e-05";
-    QTest::newRow("six digits") << 28.59561 << "28.5956";
-}
-
-void TestReport::sumText()
-{
-    QFETCH(double, value);
-    QFETCH(QString, expected);
-    QCOMPARE(Report::sumText(value), expected);
 }
 
 void TestReport::documentWithoutChromatograms()

@@ -5,6 +5,7 @@
 #include "peakfixture.h"
 #include "platformpaths.h"
 #include "testhome.h"
+#include "ui_corvale.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -157,19 +158,19 @@ void TestStartup::commandLineChromatograms()
     // the missing file is skipped without a word.
     QCOMPARE(dialog.analysis.files.keys(), (QStringList{absoluteFile, QString::fromLatin1(kRelativeFile)}));
     QCOMPARE(dialog.analysis.files.value(QString::fromLatin1(kRelativeFile)), QStringLiteral("From program folder"));
-    QCOMPARE(dialog.ui.chmWidget->rowCount(), 2);
-    QCOMPARE(dialog.ui.chmWidget->item(1, 0)->text(), QStringLiteral("relative.stg"));
-    QCOMPARE(dialog.ui.chmWidget->item(1, 1)->text(), QStringLiteral("From program folder"));
+    QCOMPARE(dialog.ui->chmWidget->rowCount(), 2);
+    QCOMPARE(dialog.ui->chmWidget->item(1, 0)->text(), QStringLiteral("relative.stg"));
+    QCOMPARE(dialog.ui->chmWidget->item(1, 1)->text(), QStringLiteral("From program folder"));
     // The first refresh has run: both runs count.
-    QVERIFY(!dialog.ui.tableResults->isColumnHidden(7));
-    QCOMPARE(dialog.ui.tableResults->item(0, 0)->text(), QStringLiteral("? hexane"));
+    QVERIFY(!dialog.ui->tableResults->isColumnHidden(7));
+    QCOMPARE(dialog.ui->tableResults->item(0, 0)->text(), QStringLiteral("? hexane"));
     QCOMPARE(dialog.identifiedMassSum, 0.0);
 }
 
 void TestStartup::dialogSetUp()
 {
     Corvale dialog;
-    const Ui_CorvaleClass &ui = dialog.ui;
+    const Ui_CorvaleClass &ui = *dialog.ui;
 
     // Russian whatever the system's language.
     QVERIFY(ui.pb_Ru->isChecked());

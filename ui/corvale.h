@@ -2,14 +2,17 @@
 #define CORVALE_CORVALE_H
 
 #include "analysis.h"
-#include "ui_corvale.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
 
+class QColor;
 class QPaintEvent;
+class QPushButton;
+class QTableWidget;
+class Ui_CorvaleClass;
 
 // The main dialog: the chromatogram list, the component results, the group tables on tabs,
 // the status line and the command buttons.
@@ -36,7 +39,8 @@ public:
     QTranslator qtTranslator;
     // Start folder of the open-file dialog.
     QString dataFolder;
-    Ui_CorvaleClass ui;
+    // The form, made by the constructor and deleted by the destructor.
+    Ui_CorvaleClass *ui;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,6 +3,7 @@
 #include "componenttable.h"
 #include "mymodel.h"
 #include "numberdelegate.h"
+#include "numbertext.h"
 #include "ui_edittable.h"
 
 #include <QDesktopServices>
@@ -17,7 +18,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -63,14 +63,6 @@ bool writeAll(QIODevice &device, const QByteArray &bytes)
 }
 
 } // namespace
-
-QString fullPrecisionText(double value)
-{
-    // Qt's formatter drops the sign of a negative zero, which C's printf keeps.
-    if (value == 0 && std::signbit(value))
-        return QStringLiteral("-0");
-    return QString::asprintf("%.15g", value);
-}
 
 EditTable::EditTable(QWidget *parent, Qt::WindowFlags f)
     : QDialog(parent, f)

@@ -9,9 +9,6 @@ class QIODevice;
 class QTextCodec;
 class Ui_EditTable;
 
-// A number of the component database as the editor writes it: printf "%.15g", point as decimal separator.
-QString fullPrecisionText(double value);
-
 // Modal editor of the component database file: shows it as a table, adds, deletes and prints rows,
 // and rewrites the file when accepted. A file that the table does not hold whole is never saved over: the user is
 // told so once the dialog is shown, and OK then refuses to save.

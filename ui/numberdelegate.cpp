@@ -1,6 +1,6 @@
 #include "numberdelegate.h"
 
-#include "edittable.h"
+#include "numbertext.h"
 
 #include <QDoubleValidator>
 #include <QLineEdit>

@@ -1,15 +1,8 @@
 #include "qwidgetdoubleitem.h"
 
-#include "componenttable.h"
+#include "numbertext.h"
 
 #include <QColor>
-
-QString cellNumberText(double value)
-{
-    if (value == 0)
-        return QString();
-    return QString::asprintf("%.05g", value);
-}
 
 QWidgetDoubleItem::QWidgetDoubleItem(QString text)
     : QTableWidgetItem()

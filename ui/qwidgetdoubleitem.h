@@ -4,9 +4,6 @@
 #include <QString>
 #include <QTableWidgetItem>
 
-// The text of a number cell: printf "%.05g", and empty text for zero.
-QString cellNumberText(double value);
-
 // A read-only, blue number cell of the result tables; it sorts by the value it shows.
 class QWidgetDoubleItem : public QTableWidgetItem
 {

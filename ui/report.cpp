@@ -1,6 +1,8 @@
 #include "report.h"
 
 #include "analysis.h"
+#include "numbertext.h"
+#include "resultcolumns.h"
 #include "settings.h"
 
 #include <QBuffer>
@@ -39,40 +41,23 @@ void appendRow(QDomDocument &document, QDomNode &section, const QStringList &val
     }
 }
 
-bool cellEquals(const ComponentRow &row, const QString &column, int value)
-{
-    return readInteger(row.value(column)) == value;
-}
-
 // One table by carbon number: a row for each found carbon number 1..20, then the column sums over every row.
 void appendCarbonSection(QDomDocument &document, QDomElement &report, const QString &name, const QString &sumName,
                          const ComponentTable &table, const QStringList &columns)
 {
     QDomElement section = appendElement(document, report, name);
-    for (int n = 1; n <= 20; ++n) {
-        const auto it = table.constFind(QString::number(n));
-        if (it == table.constEnd() || !cellEquals(it.value(), QStringLiteral("Found"), 1))
-            continue;
-        QStringList values{it.value().value(columns.first())};
+    for (const QString &key : foundCarbonKeys(table)) {
+        QStringList values{cellText(table, key, columns.first())};
         for (int i = 1; i < columns.size(); ++i)
-            values << Report::decimalText(it.value().value(columns.at(i)));
+            values << decimalText(readNumber(cellText(table, key, columns.at(i))));
         appendRow(document, section, values);
     }
 
     QDomElement sums = appendElement(document, report, sumName);
     QStringList values{QStringLiteral("Сумма")};
     for (int i = 1; i < columns.size(); ++i)
-        values << Report::sumText(sumTableColumn(table, columns.at(i)));
+        values << numberText(sumTableColumn(table, columns.at(i)));
     appendRow(document, sums, values);
-}
-
-// Identified components always; peaks missing from the database only when the sixth switch asks for them.
-bool isListed(const ComponentRow &row, bool listUnidentified)
-{
-    const QString found = QStringLiteral("Found");
-    const QString unidentified = QStringLiteral("Unindent");
-    return (cellEquals(row, found, 1) || cellEquals(row, unidentified, 1)) &&
-           (listUnidentified || cellEquals(row, unidentified, 0));
 }
 
 bool isHighSurrogate(uint value)
@@ -169,25 +154,15 @@ Report::Switches Report::switchesOf(const Settings &settings)
     return switches;
 }
 
-QString Report::decimalText(const QString &stored)
-{
-    return QString::asprintf("%.03f", readNumber(stored));
-}
-
-QString Report::sumText(double value)
-{
-    return numberText(value);
-}
-
 QDomDocument Report::buildDocument(const CAnalysis &analysis, double identifiedMassSum, double identifiedVolSum,
                                    const Switches &switches)
 {
-    const QStringList carbonColumns =
-        QStringList{QStringLiteral("Group")} + analysis.groupNames + QStringList{QStringLiteral("Summa")};
-    const QStringList componentColumns{QStringLiteral("MIDtime"), QStringLiteral("CSen"),  QStringLiteral("CVol"),
-                                       QStringLiteral("CMol"),    QStringLiteral("Rasch"), QStringLiteral("Norma"),
-                                       QStringLiteral("RealIdx")};
+    const QStringList columns = carbonColumns(analysis.groupNames);
+    const QStringList componentColumns{Column::MidTime, Column::CSen,  Column::CVol,   Column::CMol,
+                                       Column::Rasch,   Column::Norma, Column::RealIdx};
 
+    // The element names are those that the stylesheet reads; component values and octane cells are named after
+    // their columns.
     QDomDocument document;
     QDomElement report = appendElement(document, document, QStringLiteral("Report"));
 
@@ -205,38 +180,39 @@ QDomDocument Report::buildDocument(const CAnalysis &analysis, double identifiedM
     }
 
     appendCarbonSection(document, report, QStringLiteral("Mass"), QStringLiteral("MassSum"), analysis.massByCarbon,
-                        carbonColumns);
+                        columns);
     appendCarbonSection(document, report, QStringLiteral("Vol"), QStringLiteral("VolSum"), analysis.volByCarbon,
-                        carbonColumns);
+                        columns);
     appendCarbonSection(document, report, QStringLiteral("Mol"), QStringLiteral("MolSum"), analysis.molByCarbon,
-                        carbonColumns);
+                        columns);
 
     QDomElement components = appendElement(document, report, QStringLiteral("Components"));
     QDomElement summa = appendElement(document, components, QStringLiteral("Summa"));
-    appendTextElement(document, summa, QStringLiteral("Sm1"), sumText(identifiedMassSum));
-    appendTextElement(document, summa, QStringLiteral("Sm2"), sumText(identifiedVolSum));
-    appendTextElement(document, summa, QStringLiteral("Smu1"), sumText(100 - identifiedMassSum));
-    appendTextElement(document, summa, QStringLiteral("Smu2"), sumText(100 - identifiedVolSum));
+    appendTextElement(document, summa, QStringLiteral("Sm1"), numberText(identifiedMassSum));
+    appendTextElement(document, summa, QStringLiteral("Sm2"), numberText(identifiedVolSum));
+    appendTextElement(document, summa, QStringLiteral("Smu1"), numberText(100 - identifiedMassSum));
+    appendTextElement(document, summa, QStringLiteral("Smu2"), numberText(100 - identifiedVolSum));
     for (auto it = analysis.components.cbegin(); it != analysis.components.cend(); ++it) {
-        if (!isListed(it.value(), switches.check6))
+        // Identified components always; peaks missing from the database only when the sixth switch asks for them.
+        if (!isListedComponent(it.value(), switches.check6))
             continue;
         QDomElement component = appendElement(document, components, QStringLiteral("Component"));
         for (const QString &column : componentColumns) {
             appendTextElement(document, component, QStringLiteral("Name"), it.key());
-            appendTextElement(document, component, column, decimalText(it.value().value(column)));
+            appendTextElement(document, component, column, decimalText(readNumber(it.value().value(column))));
         }
     }
 
     QDomElement octane = appendElement(document, report, QStringLiteral("Oktane"));
     for (auto it = analysis.octaneByGroup.cbegin(); it != analysis.octaneByGroup.cend(); ++it) {
         QDomElement element = appendElement(document, octane, QStringLiteral("Element"));
-        for (const QString &column : {QStringLiteral("Name"), QStringLiteral("Method1"), QStringLiteral("Method2")})
+        for (const QString &column : {Column::Name, Column::Method1, Column::Method2})
             appendTextElement(document, element, column, it.value().value(column));
     }
     QDomElement octaneSum = appendElement(document, report, QStringLiteral("OktSum"));
     appendRow(document, octaneSum,
-              {QString(), sumText(sumTableColumn(analysis.octaneByGroup, QStringLiteral("Method1"))),
-               sumText(sumTableColumn(analysis.octaneByGroup, QStringLiteral("Method2")))});
+              {QString(), numberText(sumTableColumn(analysis.octaneByGroup, Column::Method1)),
+               numberText(sumTableColumn(analysis.octaneByGroup, Column::Method2))});
 
     document.insertBefore(document.createProcessingInstruction(
                               QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"windows-1251\"")),

@@ -27,12 +27,6 @@ public:
     // The switches of a settings dialog, as its constructor read them from the store.
     static Switches switchesOf(const Settings &settings);
 
-    // A stored number as the report shows component values and carbon-table cells: "%.03f". Text that is no
-    // number (empty, a missing cell, the placeholder "-") gives "0.000".
-    static QString decimalText(const QString &stored);
-    // A sum as the report shows it: general format, 6 significant digits (100 gives "100", 0 gives "0").
-    static QString sumText(double value);
-
     static QDomDocument buildDocument(const CAnalysis &analysis, double identifiedMassSum, double identifiedVolSum,
                                       const Switches &switches);
     // The document serialised (indentation 1) and encoded in Windows-1251, as its declaration says; characters

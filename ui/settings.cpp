@@ -23,7 +23,10 @@ Settings::Settings(QWidget *parent, Qt::WindowFlags flags)
     loadSwitches();
 }
 
-Settings::~Settings() = default;
+Settings::~Settings()
+{
+    delete ui;
+}
 
 void Settings::loadSwitches()
 {

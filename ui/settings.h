@@ -3,8 +3,6 @@
 
 #include <QDialog>
 
-#include <memory>
-
 class Ui_Settings;
 
 // The report settings dialog. Its six switches choose which parts the HTML report shows; they live in the
@@ -31,7 +29,8 @@ public:
     bool check5 = true;
     bool check6 = true;
 
-    std::unique_ptr<Ui_Settings> ui;
+    // The form, made by the constructor and deleted by the destructor.
+    Ui_Settings *ui;
 
 public slots:
     void accept() override;

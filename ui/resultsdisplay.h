@@ -1,0 +1,62 @@
+#ifndef CORVALE_RESULTSDISPLAY_H
+#define CORVALE_RESULTSDISPLAY_H
+
+#include <QMap>
+#include <QString>
+
+class CAnalysis;
+class QLabel;
+class QTableWidget;
+
+// The main dialog's tables as the results fill them; Corvale::refreshResults calls these in turn.
+
+// The columns of the results table.
+enum ResultsColumn {
+    EluentColumn,
+    IndexColumn,
+    TimeColumn,
+    GroupColumn,
+    MassColumn,
+    VolumeColumn,
+    MoleColumn,
+    DifferenceColumn,
+    NormaColumn,
+    CarbonColumn,
+    ResultsColumnCount
+};
+
+// The sums of the mass and volume per cent of the identified components in the results table; both 0 when the
+// mass sum is 0.
+struct IdentifiedSums
+{
+    double mass = 0;
+    double volume = 0;
+};
+
+void setSingleRowSelection(QTableWidget *table);
+// Clears the table's selection without a signal, so that the highlight cannot follow it onto the new results.
+void forgetSelection(QTableWidget *table);
+
+// The loaded chromatograms: file name and sample text, in path order.
+void showChromatogramList(QTableWidget *list, const QMap<QString, QString> &files);
+// The listed components sorted by time, then the heavy-fraction, identified and unidentified sums.
+IdentifiedSums fillComponentTable(QTableWidget *results, const CAnalysis &analysis);
+// The names of the components not found, after prefix, as links; the icon shows when there are any.
+void showNotFound(QLabel *status, QLabel *icon, const CAnalysis &analysis, const QString &prefix);
+// Mass, volume and mole per cent by carbon number and group, each with its sum row labelled sumLabel.
+void fillCarbonTables(QTableWidget *mass, QTableWidget *volume, QTableWidget *mole, const CAnalysis &analysis,
+                      const QString &sumLabel);
+// The tab of middle values by group, which shows its column headers only.
+void fillGroupTable(QTableWidget *groups);
+// Octane numbers by group and their sum row labelled sumLabel.
+void fillOctaneTable(QTableWidget *octane, const CAnalysis &analysis, const QString &sumLabel);
+// Density first, vapour pressure second.
+void fillPropertiesTable(QTableWidget *properties, const CAnalysis &analysis);
+
+// The names of the peaks that the database lacks, joined with ", "; empty when there are none.
+QString notFoundText(const CAnalysis &analysis);
+// The same names as rich text: one link per non-empty name, joined with ", ". Names come from
+// chromatogram files, so they are HTML-escaped in the link target and in the link text alike.
+QString notFoundLinks(const CAnalysis &analysis);
+
+#endif
