@@ -21,27 +21,6 @@ QStringList splitFields(const QString &line)
     return line.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
 }
 
-// Reads one line without its LF, or CR LF, taking at most budget bytes; false when the budget runs out or a read
-// fails before the line ends.
-bool readBoundedLine(QIODevice &device, qint64 &budget, QByteArray &line)
-{
-    line.clear();
-    char buffer[4096];
-    while (!line.endsWith('\n')) {
-        if (budget <= 0)
-            return device.atEnd();
-        const qint64 n = device.readLine(buffer, std::min<qint64>(sizeof buffer, budget + 1));
-        if (n <= 0)
-            return device.atEnd();
-        budget -= n;
-        line.append(buffer, int(n));
-    }
-    line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return true;
-}
-
 // The analysis has no window of its own, so the log says why rows are missing.
 void warnDatabaseLimit(const QString &path, const QString &limit)
 {
@@ -51,6 +30,31 @@ void warnDatabaseLimit(const QString &path, const QString &limit)
 }
 
 } // namespace
+
+bool readDatabaseLine(QIODevice &device, qint64 &budget, QByteArray &line, bool *endedByLf)
+{
+    line.clear();
+    char buffer[4096];
+    while (!line.endsWith('\n')) {
+        // Short of the end, a spent budget or a failed read leaves the rest of the file unknown.
+        if (budget <= 0)
+            return device.atEnd();
+        const qint64 n = device.readLine(buffer, std::min<qint64>(sizeof buffer, budget + 1));
+        if (n <= 0)
+            break;
+        budget -= n;
+        line.append(buffer, int(n));
+    }
+    const bool lf = line.endsWith('\n');
+    if (endedByLf)
+        *endedByLf = lf;
+    if (!lf)
+        return device.atEnd();
+    line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return true;
+}
 
 QString componentDatabasePath()
 {
@@ -84,7 +88,7 @@ bool loadComponentTable(ComponentTable &table)
     qint64 cells = 0;
     QByteArray bytes;
     while (!file.atEnd()) {
-        if (!readBoundedLine(file, budget, bytes)) {
+        if (!readDatabaseLine(file, budget, bytes)) {
             if (budget <= 0)
                 warnDatabaseLimit(path, QStringLiteral("%1 bytes").arg(maxDatabaseBytes));
             break;

@@ -4,6 +4,9 @@
 #include <QMap>
 #include <QString>
 
+class QByteArray;
+class QIODevice;
+
 // A string table: rows keyed by text, each an ordered map from column name to text value.
 // Keys order by UTF-16 code units (QString::operator<). Numbers are held as text.
 typedef QMap<QString, QString> ComponentRow;
@@ -18,6 +21,10 @@ const qint64 maxDatabaseBytes = 64 * 1024 * 1024;
 // Cells are counted per data line: the header's columns, or the line's fields where it has more. A header with
 // more fields than this is not read at all.
 const qint64 maxDatabaseCells = 1000000;
+
+// Reads one line of the database file without its LF, or CR LF, taking at most budget bytes from it. False when the
+// budget runs out or a read fails before the line ends. The last line of a file may lack its LF: endedByLf tells.
+bool readDatabaseLine(QIODevice &device, qint64 &budget, QByteArray &line, bool *endedByLf = nullptr);
 
 // Empties the table and fills it from the component database; always true. A path that is no regular file gives
 // an empty table; a file beyond the limits above is read up to them, with a warning.

@@ -23,30 +23,14 @@ namespace {
 
 const int numberColumn = 4;
 
-// Reads one line, without its LF or CR LF, taking at most budget bytes; false when the budget runs out
-// or a read fails before the line ends.
-bool readBoundedLine(QIODevice &device, qint64 &budget, QByteArray &line)
+// A line as the analysis reads it, but for a CR that ends a file without a final LF: the editor drops it too.
+bool readLine(QIODevice &device, qint64 &budget, QByteArray &line)
 {
-    line.clear();
-    char buffer[4096];
-    while (!line.endsWith('\n')) {
-        if (budget <= 0)
-            return device.atEnd();
-        const qint64 n = device.readLine(buffer, std::min<qint64>(sizeof buffer, budget + 1));
-        if (n <= 0) {
-            // Short of the end, a failed read leaves the rest of the file unknown.
-            if (!device.atEnd())
-                return false;
-            break;
-        }
-        budget -= n;
-        line.append(buffer, int(n));
-    }
-    if (line.endsWith('\n'))
+    bool endedByLf = true;
+    const bool read = readDatabaseLine(device, budget, line, &endedByLf);
+    if (!endedByLf && line.endsWith('\r'))
         line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return true;
+    return read;
 }
 
 // A write cut short sets no error; writing the rest meets the cause, a full disk say, and names it.
@@ -118,7 +102,7 @@ void EditTable::readDatabase(QIODevice &file)
     qint64 cells = 0;
     QByteArray bytes;
     while (!file.atEnd()) {
-        if (!readBoundedLine(file, budget, bytes)) {
+        if (!readLine(file, budget, bytes)) {
             losses |= NotReadWhole;
             return;
         }
@@ -155,7 +139,7 @@ void EditTable::checkTail(QIODevice &file, qint64 &budget)
 {
     QByteArray bytes;
     while (!file.atEnd()) {
-        if (!readBoundedLine(file, budget, bytes)) {
+        if (!readLine(file, budget, bytes)) {
             losses |= NotReadWhole;
             return;
         }
