@@ -62,6 +62,87 @@ QVector<QPair<QString, QString>> resetColumns()
             {Column::Found, kZero}};
 }
 
+// The heavy fraction starts at the last marked paraffin: C15 ends "1" exactly in the rows of the peaks visited after
+// it and "0" in every other row; without a marked paraffin, "1" in every row a peak visited. Only that end state
+// counts, so it is set once after the last peak instead of resetting the whole column at every marker, which made
+// a calculation grow with files times rows.
+class HeavyFraction
+{
+public:
+    // A peak that does not start the heavy fraction.
+    void visit(ComponentRow &row, const QString &key)
+    {
+        row[Column::C15] = kOne;
+        sinceMarker << key;
+    }
+    void markedParaffin()
+    {
+        marked = true;
+        sinceMarker.clear();
+    }
+    void apply(ComponentTable &components) const
+    {
+        if (!marked)
+            return;
+        setTableColumn(components, Column::C15, kZero);
+        for (const QString &key : sinceMarker)
+            components[key][Column::C15] = kOne;
+    }
+
+private:
+    bool marked = false;
+    QStringList sinceMarker; // keys of the rows visited since the last marked paraffin, repeats included
+};
+
+// One peak added to the row its name reached: counts, indexes, areas, times and response. Each cell is looked up
+// once for its read and its write; every sum is read back from its stored text, as the next peak will read it.
+void addPeak(ComponentRow &row, const cmpeek &peak, bool matched)
+{
+    QString &num = row[Column::Num];
+    const qint64 count = qint64(readInteger(num)) + 1;
+    num = integerText(count);
+
+    // A matched row shows the mean of its indexes above 0, any other row the index of its last peak.
+    QString realIdx;
+    if (matched && peak.retentionIndex > 0) {
+        QString &numIdx = row[Column::NumIdx];
+        const double indexCount = double(readInteger(numIdx)) + 1;
+        numIdx = numberText(indexCount);
+        QString &idx = row[Column::Idx];
+        idx = numberText(readNumber(idx) + peak.retentionIndex);
+        realIdx = numberText(readNumber(idx) / indexCount);
+    } else {
+        realIdx = numberText(peak.retentionIndex);
+    }
+    row[Column::RealIdx] = realIdx;
+
+    if (matched) {
+        QString &areaMax = row[Column::AreaMax];
+        if (readNumber(areaMax) < peak.area)
+            areaMax = numberText(peak.area);
+        QString &areaMin = row[Column::AreaMin];
+        if (readNumber(areaMin) > peak.area)
+            areaMin = numberText(peak.area);
+    }
+
+    QString &areaSum = row[Column::Area];
+    const double area = readNumber(areaSum) + peak.area;
+    areaSum = numberText(area);
+    const double middleArea = area / count;
+    row[Column::MiddleArea] = numberText(middleArea);
+    QString &timeSum = row[Column::SumTime];
+    const double sumTime = readNumber(timeSum) + peak.apexTime;
+    timeSum = numberText(sumTime);
+    row[Column::MidTime] = numberText(sumTime / count);
+
+    double factor = readNumber(row[Column::Sensitivity]);
+    if (factor == 0)
+        factor = kDefaultFactor;
+    row[Column::ZSen] = numberText(middleArea * factor);
+
+    row[Column::Found] = kOne;
+}
+
 // Mass per cent from the response of each component; the marked rows' shares, unrounded, add to heavyMass.
 void writeMassShares(ComponentTable &components, double totalResponse, double &heavyMass)
 {
@@ -283,6 +364,7 @@ void CAnalysis::calculate()
     heavyMass = 0;
     heavyVol = 0;
     int unnamedCount = 0;
+    HeavyFraction heavyFraction;
 
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         CChmFile chm;
@@ -293,51 +375,23 @@ void CAnalysis::calculate()
             if (name.isEmpty())
                 name = kUnnamedPattern.arg(++unnamedCount);
 
-            const bool matched = findComponent(name) != components.end();
-            const QString group = components[name][Column::Group];
+            // A name the database lacks gets its row here, at its first peak; its later peaks find that row.
+            auto found = findComponent(name);
+            const bool matched = found != components.end();
+            if (!matched)
+                found = components.insert(name, ComponentRow());
+            ComponentRow &row = found.value();
+            const QString group = row[Column::Group];
 
             // The heavy-fraction marker counts only on a paraffin.
             if (peak.marker != 0 && group == GroupName::Paraffins) {
-                heavyCn = components[name][Column::Cn];
-                removeTableColumn(components, Column::C15);
-                setTableColumn(components, Column::C15, kZero);
+                heavyCn = row[Column::Cn];
+                heavyFraction.markedParaffin();
             } else {
-                components[name][Column::C15] = kOne;
+                heavyFraction.visit(row, name);
             }
 
-            ComponentRow &row = components[name];
-            const qint64 count = qint64(readInteger(row[Column::Num])) + 1;
-            row[Column::Num] = integerText(count);
-            row[Column::RealIdx] = numberText(peak.retentionIndex);
-
-            if (matched && peak.retentionIndex > 0) {
-                const double indexCount = double(readInteger(row[Column::NumIdx])) + 1;
-                row[Column::NumIdx] = numberText(indexCount);
-                growCell(row, Column::Idx, peak.retentionIndex);
-                row[Column::RealIdx] = numberText(readNumber(row[Column::Idx]) / indexCount);
-            }
-
-            if (matched) {
-                if (readNumber(row[Column::AreaMax]) < peak.area)
-                    row[Column::AreaMax] = numberText(peak.area);
-                if (readNumber(row[Column::AreaMin]) > peak.area)
-                    row[Column::AreaMin] = numberText(peak.area);
-            }
-
-            const double area = readNumber(row[Column::Area]) + peak.area;
-            row[Column::Area] = numberText(area);
-            const double middleArea = area / count;
-            row[Column::MiddleArea] = numberText(middleArea);
-            const double sumTime = readNumber(row[Column::SumTime]) + peak.apexTime;
-            row[Column::SumTime] = numberText(sumTime);
-            row[Column::MidTime] = numberText(sumTime / count);
-
-            double factor = readNumber(row[Column::Sensitivity]);
-            if (factor == 0)
-                factor = kDefaultFactor;
-            row[Column::ZSen] = numberText(middleArea * factor);
-
-            row[Column::Found] = kOne;
+            addPeak(row, peak, matched);
 
             if (!matched) {
                 row[Column::Unindent] = kOne;
@@ -347,6 +401,7 @@ void CAnalysis::calculate()
             }
         }
     }
+    heavyFraction.apply(components);
 
     calculateResults();
 }
