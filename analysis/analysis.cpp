@@ -143,20 +143,6 @@ void addPeak(ComponentRow &row, const cmpeek &peak, bool matched)
     row[Column::Found] = kOne;
 }
 
-// Mass per cent from the response of each component; the marked rows' shares, unrounded, add to heavyMass.
-void writeMassShares(ComponentTable &components, double totalResponse, double &heavyMass)
-{
-    if (!(totalResponse > 0))
-        return;
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        const double massShare = readNumber(row.value(Column::ZSen)) / totalResponse * 100;
-        row[Column::CSen] = numberText(massShare);
-        if (row[Column::C15] == kOne)
-            heavyMass += massShare;
-    }
-}
-
 // The sums that volume and mole per cent divide by, over the rounded mass shares.
 struct ShareSums
 {
@@ -164,11 +150,19 @@ struct ShareSums
     double molar = 0;
 };
 
-ShareSums volumeAndMolarSums(const ComponentTable &components)
+// Mass per cent from the response of each component; the marked rows' shares, unrounded, add to heavyMass. The same
+// walk sums what volume and mole per cent divide by, from each mass share as stored.
+ShareSums writeMassShares(ComponentTable &components, double totalResponse, double &heavyMass)
 {
     ShareSums sums;
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        ComponentRow &row = it.value();
+        if (totalResponse > 0) {
+            const double massShare = readNumber(row.value(Column::ZSen)) / totalResponse * 100;
+            row[Column::CSen] = numberText(massShare);
+            if (row[Column::C15] == kOne)
+                heavyMass += massShare;
+        }
         const double massShare = readNumber(row.value(Column::CSen));
         const double rowDensity = readNumber(row.value(Column::Density));
         sums.volume += massShare / (rowDensity > 0 ? rowDensity : kDefaultDensity);
@@ -180,49 +174,41 @@ ShareSums volumeAndMolarSums(const ComponentTable &components)
     return sums;
 }
 
-// Volume and mole per cent; the marked rows' volume shares, unrounded, add to heavyVol.
-void writeVolumeAndMoleShares(ComponentTable &components, const ShareSums &sums, double &heavyVol)
+// Volume and mole per cent of one row; a marked row's volume share, unrounded, adds to heavyVol.
+void writeVolumeAndMoleShares(ComponentRow &row, const ShareSums &sums, double &heavyVol)
 {
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        if (sums.volume != 0) {
-            const double massShare = readNumber(row.value(Column::CSen));
-            double rowDensity = readNumber(row.value(Column::Density));
-            if (rowDensity == 0)
-                rowDensity = kDefaultDensity;
-            if (rowDensity > 0 && sums.volume > 0) {
-                const double volumeShare = massShare / rowDensity / sums.volume * 100;
-                row[Column::CVol] = numberText(volumeShare);
-                if (row[Column::C15] == kOne)
-                    heavyVol += volumeShare;
-            }
+    if (sums.volume != 0) {
+        const double massShare = readNumber(row.value(Column::CSen));
+        double rowDensity = readNumber(row.value(Column::Density));
+        if (rowDensity == 0)
+            rowDensity = kDefaultDensity;
+        if (rowDensity > 0 && sums.volume > 0) {
+            const double volumeShare = massShare / rowDensity / sums.volume * 100;
+            row[Column::CVol] = numberText(volumeShare);
+            if (row[Column::C15] == kOne)
+                heavyVol += volumeShare;
         }
-        if (sums.molar != 0) {
-            const double massShare = readNumber(row.value(Column::CSen));
-            const double molarMass = readNumber(row.value(Column::MolarMass));
-            if (molarMass > 0 && sums.molar > 0)
-                row[Column::CMol] = numberText(massShare / molarMass / sums.molar * 100);
-        }
+    }
+    if (sums.molar != 0) {
+        const double massShare = readNumber(row.value(Column::CSen));
+        const double molarMass = readNumber(row.value(Column::MolarMass));
+        if (molarMass > 0 && sums.molar > 0)
+            row[Column::CMol] = numberText(massShare / molarMass / sums.molar * 100);
     }
 }
 
-// Repeatability of the matched components between runs.
-void writeRepeatability(ComponentTable &components, double totalResponse)
+// Repeatability of a matched component between runs.
+void writeRepeatability(const QString &key, ComponentRow &row, double totalResponse)
 {
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        if (readInteger(row.value(Column::Found)) != 1)
-            continue;
-        if (totalResponse > 0) {
-            const double massShare = readNumber(row.value(Column::CSen));
-            const double norma = massShare <= 1 ? 0.1 : (massShare <= 10 ? 0.4 : 1.2);
-            row[Column::Norma] = numberText(norma);
-            const double sensitivity = readNumber(row[Column::Sensitivity]);
-            const double spread = readNumber(row[Column::AreaMax]) - readNumber(row[Column::AreaMin]);
-            row[Column::Rasch] = numberText(sensitivity * spread / totalResponse * 100);
-        }
-        qDebug() << it.key() << row;
+    if (totalResponse > 0) {
+        const double massShare = readNumber(row.value(Column::CSen));
+        const double norma = massShare <= 1 ? 0.1 : (massShare <= 10 ? 0.4 : 1.2);
+        row[Column::Norma] = numberText(norma);
+        const double sensitivity = readNumber(row[Column::Sensitivity]);
+        const double spread = readNumber(row[Column::AreaMax]) - readNumber(row[Column::AreaMin]);
+        row[Column::Rasch] = numberText(sensitivity * spread / totalResponse * 100);
     }
+    qDebug() << key << row;
 }
 
 // The four tables by carbon number, filled by the matched components.
@@ -233,6 +219,17 @@ struct CarbonTables
     ComponentTable &mole;
     ComponentTable &props;
 };
+
+// The rows "1" to "20", not found until a matched component reaches them.
+void startCarbonTables(CarbonTables &tables)
+{
+    for (ComponentTable *table : {&tables.mass, &tables.volume, &tables.mole, &tables.props}) {
+        table->clear();
+        for (int i = 1; i <= listedCarbonNumbers; ++i)
+            addTableRow(*table, integerText(i));
+        setTableColumn(*table, Column::Found, kZero);
+    }
+}
 
 // One matched component added to the row of its carbon number in each table.
 void addToCarbonTables(CarbonTables &tables, ComponentRow &row, const QStringList &groupNames)
@@ -263,23 +260,8 @@ void addToCarbonTables(CarbonTables &tables, ComponentRow &row, const QStringLis
     }
 }
 
-// Tables by carbon number: the rows "1" to "20" not found, then every matched component added.
-void fillCarbonTables(CarbonTables tables, ComponentTable &components, const QStringList &groupNames)
-{
-    for (ComponentTable *table : {&tables.mass, &tables.volume, &tables.mole, &tables.props}) {
-        table->clear();
-        for (int i = 1; i <= listedCarbonNumbers; ++i)
-            addTableRow(*table, integerText(i));
-        setTableColumn(*table, Column::Found, kZero);
-    }
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        if (readInteger(it.value().value(Column::Found)) == 1)
-            addToCarbonTables(tables, it.value(), groupNames);
-    }
-}
-
-// Octane numbers by group, mass-weighted.
-void fillOctaneTable(ComponentTable &octaneByGroup, const ComponentTable &components, const QStringList &groupNames)
+// One row per group, named, with both octane sums at "0.0".
+void startOctaneTable(ComponentTable &octaneByGroup, const QStringList &groupNames)
 {
     octaneByGroup.clear();
     for (int j = 0; j < groupNames.size(); ++j)
@@ -289,33 +271,30 @@ void fillOctaneTable(ComponentTable &octaneByGroup, const ComponentTable &compon
     setTableColumn(octaneByGroup, Column::Method2, QStringLiteral("0.0"));
     for (int j = 0; j < groupNames.size(); ++j)
         octaneByGroup[octaneKey(j)][Column::Name] = groupNames.at(j);
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
-        const QString group = row.value(Column::Group);
-        const double fraction = readNumber(row.value(Column::CSen)) / 100;
-        const double research = readNumber(row.value(Column::OctaneNum)) * fraction;
-        const double motor = readNumber(row.value(Column::OctaneMotNum)) * fraction;
-        if (!(fraction > 0))
+}
+
+// A component's octane numbers, weighted by its mass fraction, added to its group.
+void addToOctaneTable(ComponentTable &octaneByGroup, const ComponentRow &row)
+{
+    const QString group = row.value(Column::Group);
+    const double fraction = readNumber(row.value(Column::CSen)) / 100;
+    const double research = readNumber(row.value(Column::OctaneNum)) * fraction;
+    const double motor = readNumber(row.value(Column::OctaneMotNum)) * fraction;
+    if (!(fraction > 0))
+        return;
+    for (auto octane = octaneByGroup.begin(); octane != octaneByGroup.end(); ++octane) {
+        if (octane.value().value(Column::Name) != group)
             continue;
-        for (auto octane = octaneByGroup.begin(); octane != octaneByGroup.end(); ++octane) {
-            if (octane.value().value(Column::Name) != group)
-                continue;
-            growCell(octane.value(), Column::Method1, research);
-            growCell(octane.value(), Column::Method2, motor);
-        }
+        growCell(octane.value(), Column::Method1, research);
+        growCell(octane.value(), Column::Method2, motor);
     }
 }
 
 // Whole-sample properties: vapour pressure by mole per cent, density by volume per cent.
-void sampleProperties(const ComponentTable &components, double &vapourPressure, double &density)
+void addToSampleProperties(const ComponentRow &row, double &vapourPressure, double &density)
 {
-    vapourPressure = 0;
-    density = 0;
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
-        vapourPressure += readNumber(row.value(Column::Pressure)) * readNumber(row.value(Column::CMol)) / 100;
-        density += readNumber(row.value(Column::Density)) * 1000 * readNumber(row.value(Column::CVol)) / 100;
-    }
+    vapourPressure += readNumber(row.value(Column::Pressure)) * readNumber(row.value(Column::CMol)) / 100;
+    density += readNumber(row.value(Column::Density)) * 1000 * readNumber(row.value(Column::CVol)) / 100;
 }
 
 } // namespace
@@ -409,11 +388,23 @@ void CAnalysis::calculate()
 void CAnalysis::calculateResults()
 {
     const double totalResponse = sumTableColumn(components, Column::ZSen);
-    writeMassShares(components, totalResponse, heavyMass);
-    writeVolumeAndMoleShares(components, volumeAndMolarSums(components), heavyVol);
-    writeRepeatability(components, totalResponse);
-    fillCarbonTables({massByCarbon, volByCarbon, molByCarbon, propsByCarbon}, components, groupNames);
-    fillOctaneTable(octaneByGroup, components, groupNames);
-    sampleProperties(components, vapourPressure, density);
+    const ShareSums sums = writeMassShares(components, totalResponse, heavyMass);
+    CarbonTables carbonTables{massByCarbon, volByCarbon, molByCarbon, propsByCarbon};
+    startCarbonTables(carbonTables);
+    startOctaneTable(octaneByGroup, groupNames);
+    vapourPressure = 0;
+    density = 0;
+    // Past the totals, each step reads only its own row: one walk over the rows, each step in turn on a row, keeps
+    // the sums in row order and saves visiting every row's cells once per step.
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        ComponentRow &row = it.value();
+        writeVolumeAndMoleShares(row, sums, heavyVol);
+        if (readInteger(row.value(Column::Found)) == 1) {
+            writeRepeatability(it.key(), row, totalResponse);
+            addToCarbonTables(carbonTables, row, groupNames);
+        }
+        addToOctaneTable(octaneByGroup, row);
+        addToSampleProperties(row, vapourPressure, density);
+    }
     notFound.removeDuplicates();
 }
