@@ -62,18 +62,85 @@ QVector<QPair<QString, QString>> resetColumns()
             {Column::Found, kZero}};
 }
 
-// Mass per cent from the response of each component; the marked rows' shares, unrounded, add to heavyMass.
-void writeMassShares(ComponentTable &components, double totalResponse, double &heavyMass)
+// The heavy fraction starts at the last marked paraffin: C15 ends "1" exactly in the rows of the peaks visited after
+// it and "0" in every other row; without a marked paraffin, "1" in every row a peak visited. Only that end state
+// counts, so it is set once after the last peak instead of resetting the whole column at every marker, which made
+// a calculation grow with files times rows.
+class HeavyFraction
 {
-    if (!(totalResponse > 0))
-        return;
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        const double massShare = readNumber(row.value(Column::ZSen)) / totalResponse * 100;
-        row[Column::CSen] = numberText(massShare);
-        if (row[Column::C15] == kOne)
-            heavyMass += massShare;
+public:
+    // A peak that does not start the heavy fraction.
+    void visit(ComponentRow &row, const QString &key)
+    {
+        row[Column::C15] = kOne;
+        sinceMarker << key;
     }
+    void markedParaffin()
+    {
+        marked = true;
+        sinceMarker.clear();
+    }
+    void apply(ComponentTable &components) const
+    {
+        if (!marked)
+            return;
+        setTableColumn(components, Column::C15, kZero);
+        for (const QString &key : sinceMarker)
+            components[key][Column::C15] = kOne;
+    }
+
+private:
+    bool marked = false;
+    QStringList sinceMarker; // keys of the rows visited since the last marked paraffin, repeats included
+};
+
+// One peak added to the row its name reached: counts, indexes, areas, times and response. Each cell is looked up
+// once for its read and its write; every sum is read back from its stored text, as the next peak will read it.
+void addPeak(ComponentRow &row, const cmpeek &peak, bool matched)
+{
+    QString &num = row[Column::Num];
+    const qint64 count = qint64(readInteger(num)) + 1;
+    num = integerText(count);
+
+    // A matched row shows the mean of its indexes above 0, any other row the index of its last peak.
+    QString realIdx;
+    if (matched && peak.retentionIndex > 0) {
+        QString &numIdx = row[Column::NumIdx];
+        const double indexCount = double(readInteger(numIdx)) + 1;
+        numIdx = numberText(indexCount);
+        QString &idx = row[Column::Idx];
+        idx = numberText(readNumber(idx) + peak.retentionIndex);
+        realIdx = numberText(readNumber(idx) / indexCount);
+    } else {
+        realIdx = numberText(peak.retentionIndex);
+    }
+    row[Column::RealIdx] = realIdx;
+
+    if (matched) {
+        QString &areaMax = row[Column::AreaMax];
+        if (readNumber(areaMax) < peak.area)
+            areaMax = numberText(peak.area);
+        QString &areaMin = row[Column::AreaMin];
+        if (readNumber(areaMin) > peak.area)
+            areaMin = numberText(peak.area);
+    }
+
+    QString &areaSum = row[Column::Area];
+    const double area = readNumber(areaSum) + peak.area;
+    areaSum = numberText(area);
+    const double middleArea = area / count;
+    row[Column::MiddleArea] = numberText(middleArea);
+    QString &timeSum = row[Column::SumTime];
+    const double sumTime = readNumber(timeSum) + peak.apexTime;
+    timeSum = numberText(sumTime);
+    row[Column::MidTime] = numberText(sumTime / count);
+
+    double factor = readNumber(row[Column::Sensitivity]);
+    if (factor == 0)
+        factor = kDefaultFactor;
+    row[Column::ZSen] = numberText(middleArea * factor);
+
+    row[Column::Found] = kOne;
 }
 
 // The sums that volume and mole per cent divide by, over the rounded mass shares.
@@ -83,11 +150,19 @@ struct ShareSums
     double molar = 0;
 };
 
-ShareSums volumeAndMolarSums(const ComponentTable &components)
+// Mass per cent from the response of each component; the marked rows' shares, unrounded, add to heavyMass. The same
+// walk sums what volume and mole per cent divide by, from each mass share as stored.
+ShareSums writeMassShares(ComponentTable &components, double totalResponse, double &heavyMass)
 {
     ShareSums sums;
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        ComponentRow &row = it.value();
+        if (totalResponse > 0) {
+            const double massShare = readNumber(row.value(Column::ZSen)) / totalResponse * 100;
+            row[Column::CSen] = numberText(massShare);
+            if (row[Column::C15] == kOne)
+                heavyMass += massShare;
+        }
         const double massShare = readNumber(row.value(Column::CSen));
         const double rowDensity = readNumber(row.value(Column::Density));
         sums.volume += massShare / (rowDensity > 0 ? rowDensity : kDefaultDensity);
@@ -99,49 +174,41 @@ ShareSums volumeAndMolarSums(const ComponentTable &components)
     return sums;
 }
 
-// Volume and mole per cent; the marked rows' volume shares, unrounded, add to heavyVol.
-void writeVolumeAndMoleShares(ComponentTable &components, const ShareSums &sums, double &heavyVol)
+// Volume and mole per cent of one row; a marked row's volume share, unrounded, adds to heavyVol.
+void writeVolumeAndMoleShares(ComponentRow &row, const ShareSums &sums, double &heavyVol)
 {
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        if (sums.volume != 0) {
-            const double massShare = readNumber(row.value(Column::CSen));
-            double rowDensity = readNumber(row.value(Column::Density));
-            if (rowDensity == 0)
-                rowDensity = kDefaultDensity;
-            if (rowDensity > 0 && sums.volume > 0) {
-                const double volumeShare = massShare / rowDensity / sums.volume * 100;
-                row[Column::CVol] = numberText(volumeShare);
-                if (row[Column::C15] == kOne)
-                    heavyVol += volumeShare;
-            }
+    if (sums.volume != 0) {
+        const double massShare = readNumber(row.value(Column::CSen));
+        double rowDensity = readNumber(row.value(Column::Density));
+        if (rowDensity == 0)
+            rowDensity = kDefaultDensity;
+        if (rowDensity > 0 && sums.volume > 0) {
+            const double volumeShare = massShare / rowDensity / sums.volume * 100;
+            row[Column::CVol] = numberText(volumeShare);
+            if (row[Column::C15] == kOne)
+                heavyVol += volumeShare;
         }
-        if (sums.molar != 0) {
-            const double massShare = readNumber(row.value(Column::CSen));
-            const double molarMass = readNumber(row.value(Column::MolarMass));
-            if (molarMass > 0 && sums.molar > 0)
-                row[Column::CMol] = numberText(massShare / molarMass / sums.molar * 100);
-        }
+    }
+    if (sums.molar != 0) {
+        const double massShare = readNumber(row.value(Column::CSen));
+        const double molarMass = readNumber(row.value(Column::MolarMass));
+        if (molarMass > 0 && sums.molar > 0)
+            row[Column::CMol] = numberText(massShare / molarMass / sums.molar * 100);
     }
 }
 
-// Repeatability of the matched components between runs.
-void writeRepeatability(ComponentTable &components, double totalResponse)
+// Repeatability of a matched component between runs.
+void writeRepeatability(const QString &key, ComponentRow &row, double totalResponse)
 {
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        ComponentRow &row = it.value();
-        if (readInteger(row.value(Column::Found)) != 1)
-            continue;
-        if (totalResponse > 0) {
-            const double massShare = readNumber(row.value(Column::CSen));
-            const double norma = massShare <= 1 ? 0.1 : (massShare <= 10 ? 0.4 : 1.2);
-            row[Column::Norma] = numberText(norma);
-            const double sensitivity = readNumber(row[Column::Sensitivity]);
-            const double spread = readNumber(row[Column::AreaMax]) - readNumber(row[Column::AreaMin]);
-            row[Column::Rasch] = numberText(sensitivity * spread / totalResponse * 100);
-        }
-        qDebug() << it.key() << row;
+    if (totalResponse > 0) {
+        const double massShare = readNumber(row.value(Column::CSen));
+        const double norma = massShare <= 1 ? 0.1 : (massShare <= 10 ? 0.4 : 1.2);
+        row[Column::Norma] = numberText(norma);
+        const double sensitivity = readNumber(row[Column::Sensitivity]);
+        const double spread = readNumber(row[Column::AreaMax]) - readNumber(row[Column::AreaMin]);
+        row[Column::Rasch] = numberText(sensitivity * spread / totalResponse * 100);
     }
+    qDebug() << key << row;
 }
 
 // The four tables by carbon number, filled by the matched components.
@@ -152,6 +219,17 @@ struct CarbonTables
     ComponentTable &mole;
     ComponentTable &props;
 };
+
+// The rows "1" to "20", not found until a matched component reaches them.
+void startCarbonTables(CarbonTables &tables)
+{
+    for (ComponentTable *table : {&tables.mass, &tables.volume, &tables.mole, &tables.props}) {
+        table->clear();
+        for (int i = 1; i <= listedCarbonNumbers; ++i)
+            addTableRow(*table, integerText(i));
+        setTableColumn(*table, Column::Found, kZero);
+    }
+}
 
 // One matched component added to the row of its carbon number in each table.
 void addToCarbonTables(CarbonTables &tables, ComponentRow &row, const QStringList &groupNames)
@@ -182,23 +260,8 @@ void addToCarbonTables(CarbonTables &tables, ComponentRow &row, const QStringLis
     }
 }
 
-// Tables by carbon number: the rows "1" to "20" not found, then every matched component added.
-void fillCarbonTables(CarbonTables tables, ComponentTable &components, const QStringList &groupNames)
-{
-    for (ComponentTable *table : {&tables.mass, &tables.volume, &tables.mole, &tables.props}) {
-        table->clear();
-        for (int i = 1; i <= listedCarbonNumbers; ++i)
-            addTableRow(*table, integerText(i));
-        setTableColumn(*table, Column::Found, kZero);
-    }
-    for (auto it = components.begin(); it != components.end(); ++it) {
-        if (readInteger(it.value().value(Column::Found)) == 1)
-            addToCarbonTables(tables, it.value(), groupNames);
-    }
-}
-
-// Octane numbers by group, mass-weighted.
-void fillOctaneTable(ComponentTable &octaneByGroup, const ComponentTable &components, const QStringList &groupNames)
+// One row per group, named, with both octane sums at "0.0".
+void startOctaneTable(ComponentTable &octaneByGroup, const QStringList &groupNames)
 {
     octaneByGroup.clear();
     for (int j = 0; j < groupNames.size(); ++j)
@@ -208,33 +271,30 @@ void fillOctaneTable(ComponentTable &octaneByGroup, const ComponentTable &compon
     setTableColumn(octaneByGroup, Column::Method2, QStringLiteral("0.0"));
     for (int j = 0; j < groupNames.size(); ++j)
         octaneByGroup[octaneKey(j)][Column::Name] = groupNames.at(j);
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
-        const QString group = row.value(Column::Group);
-        const double fraction = readNumber(row.value(Column::CSen)) / 100;
-        const double research = readNumber(row.value(Column::OctaneNum)) * fraction;
-        const double motor = readNumber(row.value(Column::OctaneMotNum)) * fraction;
-        if (!(fraction > 0))
+}
+
+// A component's octane numbers, weighted by its mass fraction, added to its group.
+void addToOctaneTable(ComponentTable &octaneByGroup, const ComponentRow &row)
+{
+    const QString group = row.value(Column::Group);
+    const double fraction = readNumber(row.value(Column::CSen)) / 100;
+    const double research = readNumber(row.value(Column::OctaneNum)) * fraction;
+    const double motor = readNumber(row.value(Column::OctaneMotNum)) * fraction;
+    if (!(fraction > 0))
+        return;
+    for (auto octane = octaneByGroup.begin(); octane != octaneByGroup.end(); ++octane) {
+        if (octane.value().value(Column::Name) != group)
             continue;
-        for (auto octane = octaneByGroup.begin(); octane != octaneByGroup.end(); ++octane) {
-            if (octane.value().value(Column::Name) != group)
-                continue;
-            growCell(octane.value(), Column::Method1, research);
-            growCell(octane.value(), Column::Method2, motor);
-        }
+        growCell(octane.value(), Column::Method1, research);
+        growCell(octane.value(), Column::Method2, motor);
     }
 }
 
 // Whole-sample properties: vapour pressure by mole per cent, density by volume per cent.
-void sampleProperties(const ComponentTable &components, double &vapourPressure, double &density)
+void addToSampleProperties(const ComponentRow &row, double &vapourPressure, double &density)
 {
-    vapourPressure = 0;
-    density = 0;
-    for (auto it = components.cbegin(); it != components.cend(); ++it) {
-        const ComponentRow &row = it.value();
-        vapourPressure += readNumber(row.value(Column::Pressure)) * readNumber(row.value(Column::CMol)) / 100;
-        density += readNumber(row.value(Column::Density)) * 1000 * readNumber(row.value(Column::CVol)) / 100;
-    }
+    vapourPressure += readNumber(row.value(Column::Pressure)) * readNumber(row.value(Column::CMol)) / 100;
+    density += readNumber(row.value(Column::Density)) * 1000 * readNumber(row.value(Column::CVol)) / 100;
 }
 
 } // namespace
@@ -283,6 +343,7 @@ void CAnalysis::calculate()
     heavyMass = 0;
     heavyVol = 0;
     int unnamedCount = 0;
+    HeavyFraction heavyFraction;
 
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         CChmFile chm;
@@ -293,51 +354,23 @@ void CAnalysis::calculate()
             if (name.isEmpty())
                 name = kUnnamedPattern.arg(++unnamedCount);
 
-            const bool matched = findComponent(name) != components.end();
-            const QString group = components[name][Column::Group];
+            // A name the database lacks gets its row here, at its first peak; its later peaks find that row.
+            auto found = findComponent(name);
+            const bool matched = found != components.end();
+            if (!matched)
+                found = components.insert(name, ComponentRow());
+            ComponentRow &row = found.value();
+            const QString group = row[Column::Group];
 
             // The heavy-fraction marker counts only on a paraffin.
             if (peak.marker != 0 && group == GroupName::Paraffins) {
-                heavyCn = components[name][Column::Cn];
-                removeTableColumn(components, Column::C15);
-                setTableColumn(components, Column::C15, kZero);
+                heavyCn = row[Column::Cn];
+                heavyFraction.markedParaffin();
             } else {
-                components[name][Column::C15] = kOne;
+                heavyFraction.visit(row, name);
             }
 
-            ComponentRow &row = components[name];
-            const qint64 count = qint64(readInteger(row[Column::Num])) + 1;
-            row[Column::Num] = integerText(count);
-            row[Column::RealIdx] = numberText(peak.retentionIndex);
-
-            if (matched && peak.retentionIndex > 0) {
-                const double indexCount = double(readInteger(row[Column::NumIdx])) + 1;
-                row[Column::NumIdx] = numberText(indexCount);
-                growCell(row, Column::Idx, peak.retentionIndex);
-                row[Column::RealIdx] = numberText(readNumber(row[Column::Idx]) / indexCount);
-            }
-
-            if (matched) {
-                if (readNumber(row[Column::AreaMax]) < peak.area)
-                    row[Column::AreaMax] = numberText(peak.area);
-                if (readNumber(row[Column::AreaMin]) > peak.area)
-                    row[Column::AreaMin] = numberText(peak.area);
-            }
-
-            const double area = readNumber(row[Column::Area]) + peak.area;
-            row[Column::Area] = numberText(area);
-            const double middleArea = area / count;
-            row[Column::MiddleArea] = numberText(middleArea);
-            const double sumTime = readNumber(row[Column::SumTime]) + peak.apexTime;
-            row[Column::SumTime] = numberText(sumTime);
-            row[Column::MidTime] = numberText(sumTime / count);
-
-            double factor = readNumber(row[Column::Sensitivity]);
-            if (factor == 0)
-                factor = kDefaultFactor;
-            row[Column::ZSen] = numberText(middleArea * factor);
-
-            row[Column::Found] = kOne;
+            addPeak(row, peak, matched);
 
             if (!matched) {
                 row[Column::Unindent] = kOne;
@@ -347,6 +380,7 @@ void CAnalysis::calculate()
             }
         }
     }
+    heavyFraction.apply(components);
 
     calculateResults();
 }
@@ -354,11 +388,23 @@ void CAnalysis::calculate()
 void CAnalysis::calculateResults()
 {
     const double totalResponse = sumTableColumn(components, Column::ZSen);
-    writeMassShares(components, totalResponse, heavyMass);
-    writeVolumeAndMoleShares(components, volumeAndMolarSums(components), heavyVol);
-    writeRepeatability(components, totalResponse);
-    fillCarbonTables({massByCarbon, volByCarbon, molByCarbon, propsByCarbon}, components, groupNames);
-    fillOctaneTable(octaneByGroup, components, groupNames);
-    sampleProperties(components, vapourPressure, density);
+    const ShareSums sums = writeMassShares(components, totalResponse, heavyMass);
+    CarbonTables carbonTables{massByCarbon, volByCarbon, molByCarbon, propsByCarbon};
+    startCarbonTables(carbonTables);
+    startOctaneTable(octaneByGroup, groupNames);
+    vapourPressure = 0;
+    density = 0;
+    // Past the totals, each step reads only its own row: one walk over the rows, each step in turn on a row, keeps
+    // the sums in row order and saves visiting every row's cells once per step.
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        ComponentRow &row = it.value();
+        writeVolumeAndMoleShares(row, sums, heavyVol);
+        if (readInteger(row.value(Column::Found)) == 1) {
+            writeRepeatability(it.key(), row, totalResponse);
+            addToCarbonTables(carbonTables, row, groupNames);
+        }
+        addToOctaneTable(octaneByGroup, row);
+        addToSampleProperties(row, vapourPressure, density);
+    }
     notFound.removeDuplicates();
 }

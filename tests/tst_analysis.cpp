@@ -101,8 +101,10 @@ void captureDebug(QtMsgType type, const QMessageLogContext &, const QString &mes
 } // namespace
 
 typedef QVector<FixturePeak> PeakList;
+typedef QVector<PeakList> RunList;
 typedef QMap<QString, QString> TextMap;
 Q_DECLARE_METATYPE(PeakList)
+Q_DECLARE_METATYPE(RunList)
 
 class TestAnalysis : public QObject
 {
@@ -128,6 +130,8 @@ private slots:
     void peaksOfOneNameAreAveraged();
     void heavyFraction_data();
     void heavyFraction();
+    void heavyFractionOverRuns_data();
+    void heavyFractionOverRuns();
     void responseFactor_data();
     void responseFactor();
     void notFoundList();
@@ -668,6 +672,85 @@ void TestAnalysis::heavyFraction()
             flaggedVolume += it.value().value("CVol").toDouble();
     }
     QVERIFY(qAbs(analysis.heavyVol - flaggedVolume) < 1e-3);
+}
+
+// Several chromatograms, in the order of their paths: C15 of every row, created rows included, against the rows
+// visited after the last marked paraffin of the whole calculation.
+void TestAnalysis::heavyFractionOverRuns_data()
+{
+    QTest::addColumn<RunList>("runs");
+    QTest::addColumn<TextMap>("c15");
+    QTest::addColumn<QString>("heavyCn");
+
+    const FixturePeak unnamed = peak(QString(), 5);
+    QTest::newRow("marker in the first run only")
+        << RunList{{peak("arom", 30), peak("nonane", 20, "", 1), peak("iso", 10)},
+                   {peak("iso", 10), peak("decane", 40)}}
+        << TextMap{{"iso", "1"}, {"nonane", "0"}, {"arom", "0"}, {"decane", "1"}} << "9";
+    QTest::newRow("last marker in a later run")
+        << RunList{{peak("nonane", 20, "", 1), peak("iso", 10), peak("arom", 30)},
+                   {peak("decane", 40), peak("decane", 40, "", 1), peak("mystery", 5), unnamed}}
+        << TextMap{{"iso", "0"},    {"nonane", "0"},  {"arom", "0"},
+                   {"decane", "0"}, {"mystery", "1"}, {"неизвестный 1", "1"}}
+        << "10";
+    QTest::newRow("rows visited before and after the last marker")
+        << RunList{{peak("iso", 10), peak("decane", 40, "", 1), peak("arom", 30)},
+                   {peak("arom", 30), peak("nonane", 20, "", 1), peak("iso", 10), peak("Mystery", 5)}}
+        << TextMap{{"iso", "1"}, {"nonane", "0"}, {"arom", "0"}, {"decane", "0"}, {"mystery", "1"}} << "9";
+    QTest::newRow("rows created before the last marker")
+        << RunList{{peak("mystery", 5), unnamed, peak("iso", 10)}, {peak("nonane", 20, "", 1), peak("arom", 30)}}
+        << TextMap{{"iso", "0"},    {"nonane", "0"},  {"arom", "1"},
+                   {"decane", "0"}, {"mystery", "0"}, {"неизвестный 1", "0"}}
+        << "9";
+    QTest::newRow("markers on others in a later run")
+        << RunList{{peak("nonane", 20, "", 1), peak("iso", 10)},
+                   {peak("arom", 30, "", 1), peak("mystery", 5, "", -1), peak("decane", 40)}}
+        << TextMap{{"iso", "1"}, {"nonane", "0"}, {"arom", "1"}, {"decane", "1"}, {"mystery", "1"}} << "9";
+    QTest::newRow("no marked paraffin in any run")
+        << RunList{{peak("iso", 10), peak("arom", 30, "", 1)}, {unnamed, peak("mystery", 5)}}
+        << TextMap{{"iso", "1"},    {"nonane", "0"},  {"arom", "1"},
+                   {"decane", "0"}, {"mystery", "1"}, {"неизвестный 1", "1"}}
+        << "";
+    QTest::newRow("marked paraffin last of the last run")
+        << RunList{{peak("iso", 10), peak("arom", 30)}, {peak("decane", 40), peak("nonane", 20, "", 1)}}
+        << TextMap{{"iso", "0"}, {"nonane", "0"}, {"arom", "0"}, {"decane", "0"}} << "9";
+    QTest::newRow("a marked paraffin in every run")
+        << RunList{{peak("nonane", 20, "", 1), peak("iso", 10)},
+                   {peak("decane", 40, "", 1), peak("arom", 30)},
+                   {peak("nonane", 20, "", 2), peak("mystery", 5), peak("decane", 40)}}
+        << TextMap{{"iso", "0"}, {"nonane", "0"}, {"arom", "0"}, {"decane", "1"}, {"mystery", "1"}} << "9";
+}
+
+void TestAnalysis::heavyFractionOverRuns()
+{
+    QFETCH(RunList, runs);
+    QFETCH(TextMap, c15);
+    QFETCH(QString, heavyCn);
+    DatabaseFixture fixture;
+    QVERIFY(fixture.writeRows(kHeader,
+                              {{"iso", kIsoparaffins, "7", "1", "670", "1", "100"},
+                               {"nonane", kParaffins, "9", "1", "900", "1", "128"},
+                               {"arom", kAromatics, "8", "1", "866", "1", "106"},
+                               {"decane", kParaffins, "10", "1", "1000", "1", "142"}},
+                              QTextCodec::codecForLocale()));
+    CAnalysis analysis;
+    for (int i = 0; i < runs.size(); ++i)
+        QVERIFY(analysis.addFile(writeChromatogram(fixture, QStringLiteral("run-%1.stg").arg(i + 1), runs.at(i))));
+    analysis.calculate();
+    TextMap flags;
+    double flaggedMass = 0;
+    for (auto it = analysis.components.cbegin(); it != analysis.components.cend(); ++it) {
+        flags.insert(it.key(), it.value().value("C15", "missing"));
+        if (it.value().value("C15") == "1")
+            flaggedMass += it.value().value("CSen").toDouble();
+    }
+    QCOMPARE(flags, c15);
+    QCOMPARE(analysis.heavyCn, heavyCn);
+    QVERIFY(qAbs(analysis.heavyMass - flaggedMass) < 1e-3);
+    // The reset keeps a database row as it was, the flag included: only the values change, never the columns.
+    const ComponentRow iso = analysis.components.value("iso");
+    QCOMPARE(iso.keys(),
+             merged(databaseColumns({"iso", kIsoparaffins, "7", "1", "670", "1", "100"}), resetColumns()).keys());
 }
 
 void TestAnalysis::responseFactor_data()
