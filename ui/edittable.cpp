@@ -165,18 +165,21 @@ QString EditTable::decodeLine(QTextCodec *codec, const QByteArray &bytes)
 
 void EditTable::appendRow(const QStringList &fields)
 {
-    const int row = model->rowCount();
-    model->insertRow(row);
+    // Each item made once and the row appended whole: replacing an item costs a search through the whole table.
     const int cells = std::min<int>(fields.size(), model->columnCount());
-    for (int i = 0; i < cells; ++i)
-        model->setItem(row, i, new QStandardItem(fields.at(i)));
-    // Positive numbers are held as numbers so that the column sorts by value.
-    const double number = readNumber(fields.value(numberColumn));
-    if (number > 0 && numberColumn < model->columnCount()) {
+    QList<QStandardItem *> items;
+    items.reserve(cells);
+    for (int i = 0; i < cells; ++i) {
+        // Positive numbers are held as numbers so that the column sorts by value.
+        const double number = i == numberColumn ? readNumber(fields.at(i)) : 0;
         auto *item = new QStandardItem;
-        item->setData(number, Qt::DisplayRole);
-        model->setItem(row, numberColumn, item);
+        if (number > 0)
+            item->setData(number, Qt::DisplayRole);
+        else
+            item->setText(fields.at(i));
+        items << item;
     }
+    model->appendRow(items);
 }
 
 QString EditTable::lossText() const
