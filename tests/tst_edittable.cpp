@@ -265,6 +265,8 @@ private slots:
     void headerClicksThenAdd_data();
     void headerClicksThenAdd();
     void selectionFollowsSortedRow();
+    void rowHeightsFollowContents_data();
+    void rowHeightsFollowContents();
     void okAndCancel_data();
     void okAndCancel();
     void addRows_data();
@@ -672,6 +674,46 @@ void TestEditTable::headerClicksThenAdd()
 }
 
 // The selected row, the current cell and an edit stay with their row through header clicks; Delete then removes it.
+void TestEditTable::rowHeightsFollowContents_data()
+{
+    QTest::addColumn<QByteArray>("firstName");
+    QTest::addColumn<int>("editedColumn");
+
+    // Columns are sized to the contents once, on opening, so a long text typed in later wraps when Add sizes the rows.
+    const QByteArray words("alpha beta gamma delta epsilon zeta");
+    QTest::newRow("long text typed in") << QByteArray("first") << 1;
+    QTest::newRow("same text in a wide and a narrow column") << words << 1;
+    QTest::newRow("long text in a number column") << words << 4;
+}
+
+// Every row as tall as its own contents make it, on opening and after Add, whatever other rows hold.
+void TestEditTable::rowHeightsFollowContents()
+{
+    QFETCH(QByteArray, firstName);
+    QFETCH(int, editedColumn);
+    QByteArray bytes = "Name\tGroup\tCn\tSensitivity\tDensity\r\n" + firstName + "\tg\t3\t1\t0.1\r\n";
+    for (int i = 0; i < 60; ++i)
+        bytes += "n" + QByteArray::number(i) + "\tg\t3\t1\t0." + QByteArray::number(i + 200) + "\r\n";
+    QVERIFY(writeDatabase(bytes));
+    EditTable dialog;
+    QTableView *view = tableView(dialog);
+    QAbstractItemModel *model = view->model();
+    const int edited = 40;
+    for (int step = 0; step < 2; ++step) {
+        QVector<int> heights;
+        for (int row = 0; row < model->rowCount(); ++row)
+            heights << view->rowHeight(row);
+        if (step == 1)
+            QVERIFY2(heights.at(edited) > heights.at(0), "the long text does not wrap");
+        for (int row = 0; row < model->rowCount(); ++row) {
+            view->resizeRowToContents(row);
+            QCOMPARE(view->rowHeight(row), heights.at(row));
+        }
+        model->setData(model->index(edited, editedColumn), QStringLiteral("alpha beta gamma delta epsilon zeta"));
+        button(dialog, "pushButton")->click();
+    }
+}
+
 void TestEditTable::selectionFollowsSortedRow()
 {
     QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\r\n"

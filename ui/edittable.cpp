@@ -53,11 +53,13 @@ EditTable::EditTable(QWidget *parent, Qt::WindowFlags f)
     , headerLine()
     , model(nullptr)
     , ui(new Ui_EditTable)
+    , delegate(nullptr)
     , losses(0)
     , warnedOnOpening(false)
 {
     ui->setupUi(this);
-    ui->tableView->setItemDelegate(new NumberDelegate(ui->tableView));
+    delegate = new NumberDelegate(ui->tableView);
+    ui->tableView->setItemDelegate(delegate);
     loadTable();
 }
 
@@ -88,11 +90,15 @@ void EditTable::loadTable()
 
     ui->tableView->setModel(model);
     delete previous;
+    const NumberDelegate::SizeHintMemo memo(delegate);
+    // From the first rows in the file's order.
     ui->tableView->resizeColumnsToContents();
-    ui->tableView->resizeRowsToContents();
     // Sets the header's sort indicator too, so that switching sorting on keeps this order.
     ui->tableView->sortByColumn(numberColumn, Qt::AscendingOrder);
     ui->tableView->setSortingEnabled(true);
+    // Sized after the sort: a row's height does not depend on its place, and rows of sizes other than the header's
+    // default each cost a persistent index when sorted.
+    ui->tableView->resizeRowsToContents();
 }
 
 void EditTable::readDatabase(QIODevice &file)
@@ -283,7 +289,10 @@ void EditTable::accept()
 void EditTable::on_pushButton_clicked()
 {
     model->insertRow(model->rowCount());
-    ui->tableView->resizeRowsToContents();
+    {
+        const NumberDelegate::SizeHintMemo memo(delegate);
+        ui->tableView->resizeRowsToContents();
+    }
     ui->tableView->scrollToBottom();
 }
 

@@ -65,6 +65,12 @@ void MyModel::placeRows(const QVector<int> &sourceRows)
 {
     const int rows = rowCount();
     const int columns = columnCount();
+    // The second of two sorts by the same column, say, moves nothing.
+    bool moves = false;
+    for (int row = 0; row < rows && !moves; ++row)
+        moves = sourceRows.at(row) != row;
+    if (!moves)
+        return;
     QVector<int> target(rows);
     for (int row = 0; row < rows; ++row)
         target[sourceRows.at(row)] = row;
