@@ -67,8 +67,8 @@ QStringList names(EditTable &dialog)
     return result;
 }
 
-// A table given one row per text, cells split at '|': "#2.5" is a number cell, "~" a row without that cell, anything
-// else a text cell.
+// A table given one row per text, cells split at '|': "#2.5" is a number cell, "%3" a whole-number cell, "^" a cell
+// holding nothing, "~" a row without that cell, anything else a text cell.
 void fillTable(QStandardItemModel &model, const QStringList &rows)
 {
     for (const QString &row : rows) {
@@ -81,7 +81,9 @@ void fillTable(QStandardItemModel &model, const QStringList &rows)
             auto *item = new QStandardItem;
             if (cell.startsWith(QLatin1Char('#')))
                 item->setData(cell.mid(1).toDouble(), Qt::DisplayRole);
-            else
+            else if (cell.startsWith(QLatin1Char('%')))
+                item->setData(cell.mid(1).toInt(), Qt::DisplayRole);
+            else if (cell != QLatin1String("^"))
                 item->setText(cell);
             items << item;
         }
@@ -375,6 +377,10 @@ void TestEditTable::modelSortsAsTheFramework_data()
     QTest::newRow("column beyond the last") << QStringList{"b|1", "a|2"} << "5+";
     QTest::newRow("one row") << QStringList{"a|1"} << "0+ 1-";
     QTest::newRow("no rows") << QStringList() << "0+";
+    const QStringList empty{"a|#2", "b|^", "c|x", "d|~", "e|^", "f|", "g|#-1", "h|^"};
+    QTest::newRow("cells holding nothing") << empty << "1+ 0- 1- 0+ 1+";
+    QTest::newRow("whole numbers among numbers and texts")
+        << QStringList{"a|#2", "b|%3", "c|x", "d|~", "e|%-1", "f|^", "g|10", "h|%2", "i|#2.5"} << "1+ 1- 0- 1+";
 
     // Numbers and texts do not compare one way: a number reads a text as its value, a text compares with the
     // number's text. The order then depends on the sort's steps, so only the same sort gives the same order.

@@ -91,7 +91,7 @@ void EditTable::loadTable()
     ui->tableView->setModel(model);
     delete previous;
     const NumberDelegate::SizeHintMemo memo(delegate);
-    // From the first rows in the file's order.
+    // Widths first: a row's height depends on them where text wraps.
     ui->tableView->resizeColumnsToContents();
     // Sets the header's sort indicator too, so that switching sorting on keeps this order.
     ui->tableView->sortByColumn(numberColumn, Qt::AscendingOrder);

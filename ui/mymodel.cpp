@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <vector>
 
 MyModel::MyModel(QObject *parent)
@@ -33,8 +34,68 @@ void MyModel::sort(int column, Qt::SortOrder order)
     emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
 }
 
+namespace {
+
+// A cell's sort value, converted once as the framework's comparison converts it on every comparison.
+struct SortKey
+{
+    int type;
+    double number;
+    QString text;
+    int row;
+};
+
+// The framework's comparison for the values the editor holds: nothing, numbers and texts. The left value's type
+// decides, and texts compare by their UTF-16 code units. Mixed cells thus do not compare one way, so the order
+// depends on the steps of the sort: the same stable sort must run over the same sequence.
+bool keyLessThan(const SortKey &left, const SortKey &right)
+{
+    if (left.type == QMetaType::UnknownType)
+        return false;
+    if (right.type == QMetaType::UnknownType)
+        return true;
+    if (left.type == QMetaType::Double)
+        return left.number < right.number;
+    return left.text.compare(right.text) < 0;
+}
+
+} // namespace
+
 // The rows in sorted order, each by its current number. Rows without a cell in the column come last, in their order.
 QVector<int> MyModel::sortedRows(int column, Qt::SortOrder order) const
+{
+    const int rows = rowCount();
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(rows));
+    QVector<int> withoutCell;
+    for (int row = 0; row < rows; ++row) {
+        const QStandardItem *cell = item(row, column);
+        if (!cell) {
+            withoutCell << row;
+            continue;
+        }
+        const QVariant value = cell->data(sortRole());
+        const int type = value.userType();
+        if (type != QMetaType::UnknownType && type != QMetaType::Double && type != QMetaType::QString)
+            return sortedByItems(column, order);
+        keys.push_back({type, value.toDouble(), value.toString(), row});
+    }
+    // Keys compared by value here take a large table's sort from item look-ups to plain comparisons.
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(keys.begin(), keys.end(), keyLessThan);
+    else
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const SortKey &left, const SortKey &right) { return keyLessThan(right, left); });
+
+    QVector<int> sorted;
+    sorted.reserve(rows);
+    for (const SortKey &key : keys)
+        sorted << key.row;
+    return sorted + withoutCell;
+}
+
+// The same through the framework's own comparison, on a copy of the column: for values of other types.
+QVector<int> MyModel::sortedByItems(int column, Qt::SortOrder order) const
 {
     const int rows = rowCount();
     // A parent outside any model: its sort compares the same values in the same way, and touches no view.

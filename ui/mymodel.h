@@ -19,6 +19,7 @@ public:
 
 private:
     QVector<int> sortedRows(int column, Qt::SortOrder order) const;
+    QVector<int> sortedByItems(int column, Qt::SortOrder order) const;
     void placeRows(const QVector<int> &sourceRows);
 };
 
