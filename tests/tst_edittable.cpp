@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -63,6 +64,125 @@ QStringList names(EditTable &dialog)
     const QAbstractItemModel *model = tableView(dialog)->model();
     for (int row = 0; row < model->rowCount(); ++row)
         result << model->index(row, 0).data().toString();
+    return result;
+}
+
+// A table given one row per text, cells split at '|': "#2.5" is a number cell, "%3" a whole-number cell, "^" a cell
+// holding nothing, "~" a row without that cell, anything else a text cell.
+void fillTable(QStandardItemModel &model, const QStringList &rows)
+{
+    for (const QString &row : rows) {
+        QList<QStandardItem *> items;
+        for (const QString &cell : row.split(QLatin1Char('|'))) {
+            if (cell == QLatin1String("~")) {
+                items << nullptr;
+                continue;
+            }
+            auto *item = new QStandardItem;
+            if (cell.startsWith(QLatin1Char('#')))
+                item->setData(cell.mid(1).toDouble(), Qt::DisplayRole);
+            else if (cell.startsWith(QLatin1Char('%')))
+                item->setData(cell.mid(1).toInt(), Qt::DisplayRole);
+            else if (cell != QLatin1String("^"))
+                item->setText(cell);
+            items << item;
+        }
+        model.setColumnCount(std::max(model.columnCount(), items.size()));
+        model.appendRow(items);
+    }
+}
+
+// Every cell as its type, value and whether it has an item, row by row.
+QStringList tableCells(const QStandardItemModel &model)
+{
+    QStringList cells;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList line;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QStandardItem *item = model.item(row, column);
+            const QVariant value = item ? item->data(Qt::DisplayRole) : QVariant();
+            line << (item ? QStringLiteral("%1:%2").arg(value.typeName(), value.toString()) : QStringLiteral("~"));
+        }
+        cells << line.join(QLatin1Char('|'));
+    }
+    return cells;
+}
+
+// Where a persistent index on each cell, made before any sort, points now.
+QStringList persistentPlaces(const QList<QPersistentModelIndex> &indexes)
+{
+    QStringList places;
+    for (const QPersistentModelIndex &index : indexes)
+        places << QStringLiteral("%1,%2").arg(index.row()).arg(index.column());
+    return places;
+}
+
+QList<QPersistentModelIndex> persistentOnEveryCell(const QAbstractItemModel &model)
+{
+    QList<QPersistentModelIndex> indexes;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            indexes << QPersistentModelIndex(model.index(row, column));
+    }
+    return indexes;
+}
+
+// The signals a model sends, counted by kind.
+class ModelSignals
+{
+public:
+    explicit ModelSignals(QAbstractItemModel *model)
+        : aboutToChange(model, &QAbstractItemModel::layoutAboutToBeChanged)
+        , changed(model, &QAbstractItemModel::layoutChanged)
+        , data(model, &QAbstractItemModel::dataChanged)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , reset(model, &QAbstractItemModel::modelReset)
+    {}
+
+    QString counts() const
+    {
+        return QStringLiteral("layout %1/%2 data %3 rows +%4 -%5 reset %6")
+            .arg(aboutToChange.count())
+            .arg(changed.count())
+            .arg(data.count())
+            .arg(inserted.count())
+            .arg(removed.count())
+            .arg(reset.count());
+    }
+    // The hint and parents of the layout signals, which views read.
+    QString layoutArguments() const
+    {
+        QStringList texts;
+        for (const QSignalSpy *spy : {&aboutToChange, &changed}) {
+            for (const QList<QVariant> &arguments : *spy) {
+                const auto parents = arguments.at(0).value<QList<QPersistentModelIndex>>();
+                QStringList valid;
+                for (const QPersistentModelIndex &parent : parents)
+                    valid << (parent.isValid() ? QStringLiteral("valid") : QStringLiteral("invalid"));
+                texts << valid.join(QLatin1Char(',')) + QLatin1Char('/') +
+                             QString::number(int(arguments.at(1).value<QAbstractItemModel::LayoutChangeHint>()));
+            }
+        }
+        return texts.join(QLatin1Char(' '));
+    }
+
+private:
+    QSignalSpy aboutToChange;
+    QSignalSpy changed;
+    QSignalSpy data;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy reset;
+};
+
+// Column and order of header clicks, as "4+ 1- 0+".
+QList<QPair<int, Qt::SortOrder>> clicks(const QString &text)
+{
+    QList<QPair<int, Qt::SortOrder>> result;
+    for (const QString &click : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        result << qMakePair(click.chopped(1).toInt(),
+                            click.endsWith(QLatin1Char('+')) ? Qt::AscendingOrder : Qt::DescendingOrder);
     return result;
 }
 
@@ -137,11 +257,18 @@ private slots:
     void cleanup();
 
     void modelFlags();
+    void modelSortsAsTheFramework_data();
+    void modelSortsAsTheFramework();
     void form();
     void roundTrip_data();
     void roundTrip();
     void loadedModel();
     void headerClickSorts();
+    void headerClicksThenAdd_data();
+    void headerClicksThenAdd();
+    void selectionFollowsSortedRow();
+    void rowHeightsFollowContents_data();
+    void rowHeightsFollowContents();
     void okAndCancel_data();
     void okAndCancel();
     void addRows_data();
@@ -188,6 +315,9 @@ QStringList TestEditTable::filesBesideDatabase() const
 
 void TestEditTable::initTestCase()
 {
+    // For the spies on the layout signals.
+    qRegisterMetaType<QList<QPersistentModelIndex>>();
+    qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
     originalTmpDir = qgetenv("TMPDIR");
 }
 
@@ -228,6 +358,68 @@ void TestEditTable::modelFlags()
     QAbstractItemModel *shown = tableView(dialog)->model();
     QVERIFY(qobject_cast<MyModel *>(shown));
     QCOMPARE(int(shown->flags(shown->index(0, 1))), 47);
+}
+
+void TestEditTable::modelSortsAsTheFramework_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("sorts");
+
+    const QStringList mixed{"a|#2",   "b|#1", "c|x",  "d|~",  "e|#1", "f|",    "g|#0.5",
+                            "h|B|#3", "i|~",  "j|#2", "k|10", "l|9",  "m|n/a", "n|-1"};
+    QTest::newRow("numbers, text, empty and missing cells, ascending") << mixed << "1+";
+    QTest::newRow("the same, descending") << mixed << "1-";
+    QTest::newRow("one click after another") << mixed << "1+ 0- 2+ 1- 1- 0+";
+    QTest::newRow("ties keep the order of the click before")
+        << QStringList{"a|g2|3", "b|g1|1", "c|g2|1", "d|g1|3", "e|g2|2", "f|g1|2"} << "2+ 1+ 2- 1-";
+    QTest::newRow("letter case and Cyrillic") << QStringList{"Б", "b", "а", "B", "a", "ё", "Ё", "z"} << "0+ 0-";
+    QTest::newRow("short rows never have the cell") << QStringList{"a", "b|x", "c", "d|y|#1", "e|~|#2"} << "1+ 2- 1-";
+    QTest::newRow("column beyond the last") << QStringList{"b|1", "a|2"} << "5+";
+    QTest::newRow("one row") << QStringList{"a|1"} << "0+ 1-";
+    QTest::newRow("no rows") << QStringList() << "0+";
+    const QStringList empty{"a|#2", "b|^", "c|x", "d|~", "e|^", "f|", "g|#-1", "h|^"};
+    QTest::newRow("cells holding nothing") << empty << "1+ 0- 1- 0+ 1+";
+    QTest::newRow("whole numbers among numbers and texts")
+        << QStringList{"a|#2", "b|%3", "c|x", "d|~", "e|%-1", "f|^", "g|10", "h|%2", "i|#2.5"} << "1+ 1- 0- 1+";
+
+    // Numbers and texts do not compare one way: a number reads a text as its value, a text compares with the
+    // number's text. The order then depends on the sort's steps, so only the same sort gives the same order.
+    QStringList tangled;
+    for (int i = 0; i < 60; ++i) {
+        const QString cell = i % 4 == 0   ? QStringLiteral("#%1").arg((i * 37) % 23 - 5)
+                             : i % 4 == 1 ? QStringLiteral("%1").arg((i * 13) % 17)
+                             : i % 4 == 2 ? QStringLiteral("#%1.5").arg((i * 7) % 11)
+                                          : QStringLiteral("t%1").arg(i % 5);
+        tangled << QStringLiteral("r%1|%2|#%3").arg(i).arg(cell).arg(i % 3);
+    }
+    QTest::newRow("numbers and texts that do not compare one way") << tangled << "1+ 1- 2+ 1+ 0- 1-";
+}
+
+// The framework's own sort is the witness: the same cells in the same order, the persistent indexes moved alike, the
+// same signals.
+void TestEditTable::modelSortsAsTheFramework()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, sorts);
+
+    QStandardItemModel framework;
+    MyModel model;
+    fillTable(framework, rows);
+    fillTable(model, rows);
+    QCOMPARE(tableCells(model), tableCells(framework));
+    const QList<QPersistentModelIndex> frameworkIndexes = persistentOnEveryCell(framework);
+    const QList<QPersistentModelIndex> modelIndexes = persistentOnEveryCell(model);
+    ModelSignals frameworkSignals(&framework);
+    ModelSignals modelSignals(&model);
+
+    for (const auto &click : clicks(sorts)) {
+        framework.sort(click.first, click.second);
+        model.sort(click.first, click.second);
+        QCOMPARE(tableCells(model), tableCells(framework));
+        QCOMPARE(persistentPlaces(modelIndexes), persistentPlaces(frameworkIndexes));
+    }
+    QCOMPARE(modelSignals.counts(), frameworkSignals.counts());
+    QCOMPARE(modelSignals.layoutArguments(), frameworkSignals.layoutArguments());
 }
 
 void TestEditTable::form()
@@ -419,6 +611,146 @@ void TestEditTable::headerClickSorts()
                                                   "a\tg\t1\t1\t0.3\r\n"
                                                   "b\tg\t1\t1\t0.2\r\n"
                                                   "c\tg\t1\t1\t0.1\r\n"));
+}
+
+void TestEditTable::headerClicksThenAdd_data()
+{
+    QTest::addColumn<QString>("sorts");
+    QTest::addColumn<QStringList>("shown");
+
+    // Opened sorted by the fifth column: b c a e, then d without the cell.
+    QTest::newRow("no click") << "" << QStringList{"b", "c", "a", "e", "d"};
+    QTest::newRow("group, ties in the order on screen") << "1+" << QStringList{"b", "e", "d", "c", "a"};
+    QTest::newRow("group descending, then ascending") << "1- 1+" << QStringList{"b", "e", "d", "c", "a"};
+    QTest::newRow("group descending") << "1-" << QStringList{"c", "a", "b", "e", "d"};
+    // "9" > "2" > "10" as texts; d has no such cell and comes last in either direction.
+    QTest::newRow("then carbon number descending, as text") << "1+ 2-" << QStringList{"b", "e", "c", "a", "d"};
+    QTest::newRow("carbon number ascending") << "2+" << QStringList{"c", "a", "e", "b", "d"};
+    QTest::newRow("fifth column descending") << "4-" << QStringList{"e", "a", "c", "b", "d"};
+    QTest::newRow("names descending") << "0-" << QStringList{"e", "d", "c", "b", "a"};
+}
+
+// After any header clicks, an added row goes to the bottom and the file is saved in the order on screen.
+void TestEditTable::headerClicksThenAdd()
+{
+    QFETCH(QString, sorts);
+    QFETCH(QStringList, shown);
+    const QMap<QString, QByteArray> lines{{"a", "a\tg2\t10\t1\t0.5"},
+                                          {"b", "b\tg1\t9\t1\t0.125"},
+                                          {"c", "c\tg2\t10\t1\t0.25"},
+                                          {"d", "d\tg1\t\t\t"},
+                                          {"e", "e\tg1\t2\t1\t0.75"}};
+    QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                          "a\tg2\t10\t1\t0.5\r\n"
+                          "b\tg1\t9\t1\t0.125\r\n"
+                          "c\tg2\t10\t1\t0.25\r\n"
+                          "d\tg1\r\n"
+                          "e\tg1\t2\t1\t0.75\r\n"));
+    UrlCatcher opened;
+    EditTable dialog;
+    QTableView *view = tableView(dialog);
+    for (const auto &click : clicks(sorts))
+        view->horizontalHeader()->setSortIndicator(click.first, click.second);
+    QCOMPARE(names(dialog), shown);
+
+    button(dialog, "pushButton")->click();
+    QCOMPARE(names(dialog), shown + QStringList{QString()});
+    // The added row has no cells, so a click on any header leaves it last.
+    view->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    QCOMPARE(names(dialog), (QStringList{"e", "d", "c", "b", "a", QString()}));
+    view->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    button(dialog, "pushButton")->click();
+    QByteArray saved("Name\tGroup\tCn\tSensitivity\tDensity\r\n");
+    for (const QString &name : QStringList{"a", "b", "c", "d", "e"})
+        saved += lines.value(name) + "\r\n";
+    saved += "\t\t\t\t\r\n\t\t\t\t\r\n";
+
+    button(dialog, "pushButton_3")->click();
+    QCOMPARE(opened.urls.size(), 1);
+    const QByteArray page = readFile(opened.urls.first().toLocalFile());
+    QVERIFY(page.contains("<tr><td>g2</td><td>10</td><td>1</td><td>0.5</td></tr>"
+                          "<tr><td>g1</td><td>9</td><td>1</td><td>0.125</td></tr>"
+                          "<tr><td>g2</td><td>10</td><td>1</td><td>0.25</td></tr>"
+                          "<tr><td>g1</td><td></td><td></td><td></td></tr>"
+                          "<tr><td>g1</td><td>2</td><td>1</td><td>0.75</td></tr>"
+                          "<tr><td></td><td></td><td></td><td></td></tr>"
+                          "<tr><td></td><td></td><td></td><td></td></tr></table>"));
+    dialog.accept();
+    QCOMPARE(readFile(databaseFile()), saved);
+}
+
+// The selected row, the current cell and an edit stay with their row through header clicks; Delete then removes it.
+void TestEditTable::rowHeightsFollowContents_data()
+{
+    QTest::addColumn<QByteArray>("firstName");
+    QTest::addColumn<int>("editedColumn");
+
+    // Columns are sized to the contents once, on opening, so a long text typed in later wraps when Add sizes the rows.
+    const QByteArray words("alpha beta gamma delta epsilon zeta");
+    QTest::newRow("long text typed in") << QByteArray("first") << 1;
+    QTest::newRow("same text in a wide and a narrow column") << words << 1;
+    QTest::newRow("long text in a number column") << words << 4;
+}
+
+// Every row as tall as its own contents make it, on opening and after Add, whatever other rows hold.
+void TestEditTable::rowHeightsFollowContents()
+{
+    QFETCH(QByteArray, firstName);
+    QFETCH(int, editedColumn);
+    QByteArray bytes = "Name\tGroup\tCn\tSensitivity\tDensity\r\n" + firstName + "\tg\t3\t1\t0.1\r\n";
+    for (int i = 0; i < 60; ++i)
+        bytes += "n" + QByteArray::number(i) + "\tg\t3\t1\t0." + QByteArray::number(i + 200) + "\r\n";
+    QVERIFY(writeDatabase(bytes));
+    EditTable dialog;
+    QTableView *view = tableView(dialog);
+    QAbstractItemModel *model = view->model();
+    const int edited = 40;
+    for (int step = 0; step < 2; ++step) {
+        QVector<int> heights;
+        for (int row = 0; row < model->rowCount(); ++row)
+            heights << view->rowHeight(row);
+        if (step == 1)
+            QVERIFY2(heights.at(edited) > heights.at(0), "the long text does not wrap");
+        for (int row = 0; row < model->rowCount(); ++row) {
+            view->resizeRowToContents(row);
+            QCOMPARE(view->rowHeight(row), heights.at(row));
+        }
+        model->setData(model->index(edited, editedColumn), QStringLiteral("alpha beta gamma delta epsilon zeta"));
+        button(dialog, "pushButton")->click();
+    }
+}
+
+void TestEditTable::selectionFollowsSortedRow()
+{
+    QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                          "a\tg2\t10\t1\t0.5\r\n"
+                          "b\tg1\t9\t1\t0.125\r\n"
+                          "c\tg2\t10\t1\t0.25\r\n"
+                          "d\tg1\r\n"
+                          "e\tg1\t2\t1\t0.75\r\n"));
+    EditTable dialog;
+    QTableView *view = tableView(dialog);
+    QAbstractItemModel *model = view->model();
+    QCOMPARE(names(dialog), (QStringList{"b", "c", "a", "e", "d"}));
+    view->selectRow(2);
+    view->setCurrentIndex(model->index(2, 3));
+    view->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    QCOMPARE(names(dialog), (QStringList{"e", "d", "c", "b", "a"}));
+    QCOMPARE(view->currentIndex(), model->index(4, 3));
+    QCOMPARE(view->selectionModel()->selectedRows(), QModelIndexList{model->index(4, 0)});
+
+    // No sort on edit: the edited row stays where it is until the next click.
+    QVERIFY(model->setData(model->index(4, 0), QStringLiteral("z")));
+    QCOMPARE(names(dialog), (QStringList{"e", "d", "c", "b", "z"}));
+    view->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    QCOMPARE(names(dialog), (QStringList{"e", "d", "b", "c", "z"}));
+    QCOMPARE(view->currentIndex(), model->index(4, 3));
+    view->horizontalHeader()->setSortIndicator(4, Qt::DescendingOrder);
+    QCOMPARE(names(dialog), (QStringList{"e", "z", "c", "b", "d"}));
+    QCOMPARE(view->selectionModel()->selectedRows(), QModelIndexList{model->index(1, 0)});
+
+    button(dialog, "pushButton_2")->click();
+    QCOMPARE(names(dialog), (QStringList{"e", "c", "b", "d"}));
 }
 
 void TestEditTable::okAndCancel_data()

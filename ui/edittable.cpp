@@ -53,11 +53,13 @@ EditTable::EditTable(QWidget *parent, Qt::WindowFlags f)
     , headerLine()
     , model(nullptr)
     , ui(new Ui_EditTable)
+    , delegate(nullptr)
     , losses(0)
     , warnedOnOpening(false)
 {
     ui->setupUi(this);
-    ui->tableView->setItemDelegate(new NumberDelegate(ui->tableView));
+    delegate = new NumberDelegate(ui->tableView);
+    ui->tableView->setItemDelegate(delegate);
     loadTable();
 }
 
@@ -88,11 +90,15 @@ void EditTable::loadTable()
 
     ui->tableView->setModel(model);
     delete previous;
+    const NumberDelegate::SizeHintMemo memo(delegate);
+    // Widths first: a row's height depends on them where text wraps.
     ui->tableView->resizeColumnsToContents();
-    ui->tableView->resizeRowsToContents();
     // Sets the header's sort indicator too, so that switching sorting on keeps this order.
     ui->tableView->sortByColumn(numberColumn, Qt::AscendingOrder);
     ui->tableView->setSortingEnabled(true);
+    // Sized after the sort: a row's height does not depend on its place, and rows of sizes other than the header's
+    // default each cost a persistent index when sorted.
+    ui->tableView->resizeRowsToContents();
 }
 
 void EditTable::readDatabase(QIODevice &file)
@@ -165,18 +171,21 @@ QString EditTable::decodeLine(QTextCodec *codec, const QByteArray &bytes)
 
 void EditTable::appendRow(const QStringList &fields)
 {
-    const int row = model->rowCount();
-    model->insertRow(row);
+    // Each item made once and the row appended whole: replacing an item costs a search through the whole table.
     const int cells = std::min<int>(fields.size(), model->columnCount());
-    for (int i = 0; i < cells; ++i)
-        model->setItem(row, i, new QStandardItem(fields.at(i)));
-    // Positive numbers are held as numbers so that the column sorts by value.
-    const double number = readNumber(fields.value(numberColumn));
-    if (number > 0 && numberColumn < model->columnCount()) {
+    QList<QStandardItem *> items;
+    items.reserve(cells);
+    for (int i = 0; i < cells; ++i) {
+        // Positive numbers are held as numbers so that the column sorts by value.
+        const double number = i == numberColumn ? readNumber(fields.at(i)) : 0;
         auto *item = new QStandardItem;
-        item->setData(number, Qt::DisplayRole);
-        model->setItem(row, numberColumn, item);
+        if (number > 0)
+            item->setData(number, Qt::DisplayRole);
+        else
+            item->setText(fields.at(i));
+        items << item;
     }
+    model->appendRow(items);
 }
 
 QString EditTable::lossText() const
@@ -280,7 +289,10 @@ void EditTable::accept()
 void EditTable::on_pushButton_clicked()
 {
     model->insertRow(model->rowCount());
-    ui->tableView->resizeRowsToContents();
+    {
+        const NumberDelegate::SizeHintMemo memo(delegate);
+        ui->tableView->resizeRowsToContents();
+    }
     ui->tableView->scrollToBottom();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 class MyModel;
+class NumberDelegate;
 class QIODevice;
 class QTextCodec;
 class Ui_EditTable;
@@ -52,6 +53,7 @@ private:
     QString headerLine;
     MyModel *model;
     Ui_EditTable *ui;
+    NumberDelegate *delegate;
     // The Loss flags of the file last loaded; OK refuses to save while any is set.
     int losses;
     bool warnedOnOpening;

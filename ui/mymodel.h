@@ -2,6 +2,7 @@
 #define CORVALE_MYMODEL_H
 
 #include <QStandardItemModel>
+#include <QVector>
 
 // The editor's table model: every cell, with or without an item, is editable and selectable,
 // so that the empty cells of short lines and of added rows can be filled in.
@@ -14,6 +15,12 @@ public:
     MyModel(int rows, int columns, QObject *parent = nullptr);
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    QVector<int> sortedRows(int column, Qt::SortOrder order) const;
+    QVector<int> sortedByItems(int column, Qt::SortOrder order) const;
+    void placeRows(const QVector<int> &sourceRows);
 };
 
 #endif

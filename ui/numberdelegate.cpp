@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +43,66 @@ void NumberDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
         return;
     }
     line->setText(fullPrecisionText(index.data(Qt::EditRole).toDouble()));
+}
+
+NumberDelegate::SizeHintMemo::SizeHintMemo(NumberDelegate *delegate)
+    : delegate(delegate)
+{
+    delegate->remembering = true;
+}
+
+NumberDelegate::SizeHintMemo::~SizeHintMemo()
+{
+    delegate->remembering = false;
+    delegate->sizes.clear();
+}
+
+bool NumberDelegate::SizeKey::operator==(const SizeKey &other) const
+{
+    return width == other.width && placed == other.placed && type == other.type && text == other.text &&
+           number == other.number;
+}
+
+uint qHash(const NumberDelegate::SizeKey &key, uint seed)
+{
+    return qHash(key.text, seed) ^ qHash(key.number, seed) ^ uint(key.width * 31 + key.type * 2 + int(key.placed));
+}
+
+// The size depends on the options, the display value and the roles that style a cell; the options differ between
+// the cells of one sizing pass only in their rectangle, of which only the width counts and whether it is empty.
+bool NumberDelegate::sizeKey(const QStyleOptionViewItem &option, const QModelIndex &index, SizeKey *key) const
+{
+    for (int role : {Qt::SizeHintRole, Qt::FontRole, Qt::TextAlignmentRole, Qt::CheckStateRole, Qt::DecorationRole}) {
+        if (index.data(role).isValid())
+            return false;
+    }
+    const QVariant value = index.data(Qt::DisplayRole);
+    key->width = option.rect.width();
+    key->placed = option.rect.isValid();
+    key->type = value.userType();
+    key->number = 0;
+    if (key->type == QMetaType::QString) {
+        key->text = value.toString();
+    } else if (key->type == QMetaType::Double) {
+        // By its bits: -0 equals 0 but is shown "-0".
+        const double number = value.toDouble();
+        std::memcpy(&key->number, &number, sizeof number);
+    } else if (key->type != QMetaType::UnknownType)
+        return false;
+    return true;
+}
+
+QSize NumberDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    SizeKey key;
+    if (!remembering || !sizeKey(option, index, &key))
+        return QStyledItemDelegate::sizeHint(option, index);
+    const auto known = sizes.constFind(key);
+    if (known != sizes.constEnd())
+        return *known;
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    sizes.insert(key, size);
+    return size;
 }
 
 void NumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
