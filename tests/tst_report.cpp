@@ -3,7 +3,7 @@
 #include "guitestmain.h"
 #include "report.h"
 #include "settings.h"
-#include "xmlcodepageencoder.h"
+#include "xmlcodepagewriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -569,25 +569,25 @@ void TestReport::codePageTable()
 {
     // The table answers as the codec does, character by character; ASCII goes straight through.
     QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
-    XmlCodePageEncoder encoder(codec);
+    XmlCodePageWriter writer(codec);
     int inCodePage = 0;
     for (uint unit = 0; unit <= 0xFFFF; ++unit) {
         const QChar character(unit);
         if (character.isSurrogate()) {
-            QCOMPARE(encoder.byteOf(ushort(unit)), -1);
+            QCOMPARE(writer.byteOf(ushort(unit)), -1);
             continue;
         }
         const int expected = codec->canEncode(character) ? uchar(codec->fromUnicode(QString(character)).at(0)) : -1;
-        QCOMPARE(encoder.byteOf(ushort(unit)), expected);
+        QCOMPARE(writer.byteOf(ushort(unit)), expected);
         if (unit < 0x80)
             QCOMPARE(expected, int(unit));
         inCodePage += expected >= 0;
     }
     QCOMPARE(inCodePage, 256);
-    QCOMPARE(encoder.byteOf(0x0401), 0xA8); // Ё
-    QCOMPARE(encoder.byteOf(0x044F), 0xFF); // я
-    QCOMPARE(encoder.byteOf(0x20AC), 0x88); // €
-    QCOMPARE(encoder.byteOf(0x00E9), -1);   // é
+    QCOMPARE(writer.byteOf(0x0401), 0xA8); // Ё
+    QCOMPARE(writer.byteOf(0x044F), 0xFF); // я
+    QCOMPARE(writer.byteOf(0x20AC), 0x88); // €
+    QCOMPARE(writer.byteOf(0x00E9), -1);   // é
 }
 
 void TestReport::encodedTexts_data()
@@ -636,13 +636,13 @@ void TestReport::encodedTexts()
     QFETCH(bool, markup);
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
-    XmlCodePageEncoder encoder(QTextCodec::codecForName("Windows-1251"));
-    QByteArray bytes("<");
+    XmlCodePageWriter writer(QTextCodec::codecForName("Windows-1251"));
+    writer.writeAscii(QLatin1String("<"));
     if (markup)
-        encoder.appendMarkup(bytes, text);
+        writer.writeMarkup(text);
     else
-        encoder.appendText(bytes, text);
-    QCOMPARE(bytes, "<" + expected);
+        writer.writeText(text);
+    QCOMPARE(writer.bytes(), "<" + expected);
 }
 
 void TestReport::layoutAsQDomWritesIt_data()

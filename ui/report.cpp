@@ -4,7 +4,7 @@
 #include "numbertext.h"
 #include "resultcolumns.h"
 #include "settings.h"
-#include "xmlcodepageencoder.h"
+#include "xmlcodepagewriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -61,35 +61,50 @@ void appendCarbonSection(QDomDocument &document, QDomElement &report, const QStr
     appendRow(document, sums, values);
 }
 
-// One node and what it holds, laid out as QDomDocument::toString(1) lays it out: an element after a text goes on
-// without indentation, a text ends no line, an element without children closes itself.
-void appendNode(XmlCodePageEncoder &encoder, QByteArray &bytes, const QDomNode &node, int depth)
+void writeChildren(XmlCodePageWriter &writer, const QDomNode &parent, int depth);
+
+void writeElement(XmlCodePageWriter &writer, const QDomNode &element, int depth, bool afterText, bool beforeText)
 {
-    if (node.isText()) {
-        encoder.appendText(bytes, node.nodeValue());
-        return;
-    }
-    if (!node.previousSibling().isText())
-        bytes.append(depth, ' ');
-    bytes += '<';
-    encoder.appendMarkup(bytes, node.nodeName());
-    const QDomNode first = node.firstChild();
+    if (!afterText)
+        writer.writeSpaces(depth);
+    writer.writeAscii(QLatin1String("<"));
+    writer.writeMarkup(element.nodeName());
+    const QDomNode first = element.firstChild();
     if (first.isNull()) {
-        bytes += "/>";
+        writer.writeAscii(QLatin1String("/>"));
     } else {
-        bytes += '>';
-        if (!first.isText())
-            bytes += '\n';
-        for (QDomNode child = first; !child.isNull(); child = child.nextSibling())
-            appendNode(encoder, bytes, child, depth + 1);
-        if (!node.lastChild().isText())
-            bytes.append(depth, ' ');
-        bytes += "</";
-        encoder.appendMarkup(bytes, node.nodeName());
-        bytes += '>';
+        writer.writeAscii(QLatin1String(first.isText() ? ">" : ">\n"));
+        writeChildren(writer, element, depth + 1);
+        if (!element.lastChild().isText())
+            writer.writeSpaces(depth);
+        writer.writeAscii(QLatin1String("</"));
+        writer.writeMarkup(element.nodeName());
+        writer.writeAscii(QLatin1String(">"));
     }
-    if (!node.nextSibling().isText())
-        bytes += '\n';
+    if (!beforeText)
+        writer.writeAscii(QLatin1String("\n"));
+}
+
+// Laid out as QDomDocument::toString(1) lays nodes out: one space of indentation per level, an element after a text
+// without indentation, a text ending no line, an element without children closed by itself.
+void writeChildren(XmlCodePageWriter &writer, const QDomNode &parent, int depth)
+{
+    bool afterText = false;
+    for (QDomNode node = parent.firstChild(); !node.isNull();) {
+        const QDomNode next = node.nextSibling();
+        if (node.isText()) {
+            writer.writeText(node.nodeValue());
+        } else if (node.isProcessingInstruction()) {
+            const QDomProcessingInstruction instruction = node.toProcessingInstruction();
+            writer.writeAscii(QLatin1String("<?"));
+            writer.writeMarkup(instruction.target() + QLatin1Char(' ') + instruction.data());
+            writer.writeAscii(QLatin1String("?>\n"));
+        } else {
+            writeElement(writer, node, depth, afterText, next.isText());
+        }
+        afterText = node.isText();
+        node = next;
+    }
 }
 
 } // namespace
@@ -176,19 +191,9 @@ QDomDocument Report::buildDocument(const CAnalysis &analysis, double identifiedM
 // builds a converter for each check; so the document is written here, fitted and encoded as it goes.
 QByteArray Report::encodeDocument(const QDomDocument &document)
 {
-    XmlCodePageEncoder encoder(QTextCodec::codecForName(documentCodec));
-    QByteArray bytes;
-    for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QDomProcessingInstruction instruction = node.toProcessingInstruction();
-        if (instruction.isNull()) {
-            appendNode(encoder, bytes, node, 0);
-            continue;
-        }
-        bytes += "<?";
-        encoder.appendMarkup(bytes, instruction.target() + QLatin1Char(' ') + instruction.data());
-        bytes += "?>\n";
-    }
-    return bytes;
+    XmlCodePageWriter writer(QTextCodec::codecForName(documentCodec));
+    writeChildren(writer, document, 0);
+    return writer.bytes();
 }
 
 QString Report::transform(const QDomDocument &document, const QString &stylesheet)

@@ -1,4 +1,4 @@
-#include "xmlcodepageencoder.h"
+#include "xmlcodepagewriter.h"
 
 #include <QTextCodec>
 
@@ -18,7 +18,7 @@ bool isXmlChar(uint value)
            (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
 }
 
-int writeAscii(char *out, const char *text)
+int copyAscii(char *out, const char *text)
 {
     const int length = int(std::strlen(text));
     std::memcpy(out, text, size_t(length));
@@ -34,7 +34,7 @@ int writeReference(char *out, uint character)
         digits[count++] = "0123456789abcdef"[character % 16];
         character /= 16;
     } while (character > 0);
-    int length = writeAscii(out, "&#x");
+    int length = copyAscii(out, "&#x");
     while (count > 0)
         out[length++] = digits[--count];
     out[length++] = ';';
@@ -49,22 +49,39 @@ bool closesBrackets(QStringView text, int position)
 
 } // namespace
 
-XmlCodePageEncoder::XmlCodePageEncoder(QTextCodec *codec)
+XmlCodePageWriter::XmlCodePageWriter(QTextCodec *codec)
     : codec(codec)
     , table(0x10000, notAsked)
 {}
 
-void XmlCodePageEncoder::appendMarkup(QByteArray &bytes, QStringView markup)
+void XmlCodePageWriter::writeMarkup(QStringView markup)
 {
-    append(bytes, markup, Markup);
+    write(markup, Markup);
 }
 
-void XmlCodePageEncoder::appendText(QByteArray &bytes, QStringView text)
+void XmlCodePageWriter::writeText(QStringView text)
 {
-    append(bytes, text, Text);
+    write(text, Text);
 }
 
-int XmlCodePageEncoder::byteOf(ushort unit)
+void XmlCodePageWriter::writeAscii(QLatin1String ascii)
+{
+    std::memcpy(reserve(ascii.size()), ascii.data(), size_t(ascii.size()));
+    used += ascii.size();
+}
+
+void XmlCodePageWriter::writeSpaces(int count)
+{
+    std::memset(reserve(count), ' ', size_t(count));
+    used += count;
+}
+
+QByteArray XmlCodePageWriter::bytes() const
+{
+    return buffer.left(used);
+}
+
+int XmlCodePageWriter::byteOf(ushort unit)
 {
     qint16 &entry = table[unit];
     if (entry == notAsked)
@@ -72,7 +89,7 @@ int XmlCodePageEncoder::byteOf(ushort unit)
     return entry;
 }
 
-int XmlCodePageEncoder::askCodec(ushort unit) const
+int XmlCodePageWriter::askCodec(ushort unit) const
 {
     const QChar character(unit);
     if (character.isSurrogate() || !codec->canEncode(character))
@@ -82,7 +99,15 @@ int XmlCodePageEncoder::askCodec(ushort unit) const
     return encoded.size() == 1 ? uchar(encoded.at(0)) : -1;
 }
 
-int XmlCodePageEncoder::plainByte(ushort unit, Escaping escaping)
+char *XmlCodePageWriter::reserve(int count)
+{
+    // Doubling keeps the appends of a whole document linear.
+    if (buffer.size() - used < count)
+        buffer.resize(qMax(used + count, 2 * buffer.size()));
+    return buffer.data() + used;
+}
+
+int XmlCodePageWriter::plainByte(ushort unit, Escaping escaping)
 {
     const bool escaped = escaping == Text && (unit == '<' || unit == '&' || unit == '>' || unit == '\r');
     if (escaped || QChar::isSurrogate(unit) || !isXmlChar(unit))
@@ -93,60 +118,54 @@ int XmlCodePageEncoder::plainByte(ushort unit, Escaping escaping)
 
 // A character beyond the BMP (an emoji in a file name) would reach the transformer as two surrogate references,
 // and control characters of sample texts are no XML; either would leave the page empty.
-int XmlCodePageEncoder::writeSpecial(QStringView text, int position, Escaping escaping, char *out, int *units)
+int XmlCodePageWriter::writeSpecial(QStringView text, int position, Escaping escaping)
 {
+    char *out = reserve(longestSpecial);
     const ushort unit = text.at(position).unicode();
-    *units = 1;
     if (escaping == Text) {
-        if (unit == '<')
-            return writeAscii(out, "&lt;");
-        if (unit == '&')
-            return writeAscii(out, "&amp;");
-        if (unit == '\r')
-            return writeAscii(out, "&#xd;");
+        const char *escape = unit == '<' ? "&lt;" : unit == '&' ? "&amp;" : unit == '\r' ? "&#xd;" : nullptr;
         if (unit == '>' && closesBrackets(text, position))
-            return writeAscii(out, "&gt;");
+            escape = "&gt;";
+        if (escape) {
+            used += copyAscii(out, escape);
+            return 1;
+        }
     }
     uint character = unit;
+    int units = 1;
     if (QChar::isHighSurrogate(unit) && position + 1 < text.size() && text.at(position + 1).isLowSurrogate()) {
         character = QChar::surrogateToUcs4(unit, text.at(position + 1).unicode());
-        *units = 2;
+        units = 2;
     }
-    if (!isXmlChar(character))
-        return writeReference(out, replacementCharacter);
+    if (!isXmlChar(character)) {
+        used += writeReference(out, replacementCharacter);
+        return units;
+    }
     const int byte = character <= 0xFFFF ? byteOf(ushort(character)) : -1;
-    if (byte < 0)
-        return writeReference(out, character);
-    out[0] = char(byte);
-    return 1;
+    if (byte >= 0) {
+        out[0] = char(byte);
+        ++used;
+    } else {
+        used += writeReference(out, character);
+    }
+    return units;
 }
 
-void XmlCodePageEncoder::append(QByteArray &bytes, QStringView text, Escaping escaping)
+void XmlCodePageWriter::write(QStringView text, Escaping escaping)
 {
     const int size = int(text.size());
-    int used = bytes.size();
     // One byte per unit holds the characters of the code page; only references take more.
-    bytes.resize(used + size);
-    char *out = bytes.data();
+    char *out = reserve(size);
     int i = 0;
     while (i < size) {
         const int byte = plainByte(text.at(i).unicode(), escaping);
         if (byte >= 0) {
-            out[used++] = char(byte);
+            *out++ = char(byte);
+            ++used;
             ++i;
             continue;
         }
-        char special[longestSpecial];
-        int units = 0;
-        const int length = writeSpecial(text, i, escaping, special, &units);
-        i += units;
-        const int needed = used + length + (size - i);
-        if (needed > bytes.size()) {
-            bytes.resize(needed);
-            out = bytes.data();
-        }
-        std::memcpy(out + used, special, size_t(length));
-        used += length;
+        i += writeSpecial(text, i, escaping);
+        out = reserve(size - i);
     }
-    bytes.resize(used);
 }
