@@ -3,6 +3,7 @@
 #include "guitestmain.h"
 #include "report.h"
 #include "settings.h"
+#include "xmlcodepagewriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,6 +234,8 @@ QStringList emptyOctaneRows()
 
 } // namespace
 
+Q_DECLARE_METATYPE(QDomDocument)
+
 class TestReport : public QObject
 {
     Q_OBJECT
@@ -260,6 +263,11 @@ private slots:
     void componentValues();
     void octane();
     void encodingForTransformer();
+    void codePageTable();
+    void encodedTexts_data();
+    void encodedTexts();
+    void layoutAsQDomWritesIt_data();
+    void layoutAsQDomWritesIt();
 
     void pageWithoutChromatograms();
     void pageContents();
@@ -555,6 +563,121 @@ void TestReport::encodingForTransformer()
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
     QCOMPARE(names.size(), 1 + 6);
     QCOMPARE(names.first(), QString("Ёж 中 😀.stg"));
+}
+
+void TestReport::codePageTable()
+{
+    // The table answers as the codec does, character by character; ASCII goes straight through.
+    QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
+    XmlCodePageWriter writer(codec);
+    int inCodePage = 0;
+    for (uint unit = 0; unit <= 0xFFFF; ++unit) {
+        const QChar character(unit);
+        if (character.isSurrogate()) {
+            QCOMPARE(writer.byteOf(ushort(unit)), -1);
+            continue;
+        }
+        const int expected = codec->canEncode(character) ? uchar(codec->fromUnicode(QString(character)).at(0)) : -1;
+        QCOMPARE(writer.byteOf(ushort(unit)), expected);
+        if (unit < 0x80)
+            QCOMPARE(expected, int(unit));
+        inCodePage += expected >= 0;
+    }
+    QCOMPARE(inCodePage, 256);
+    QCOMPARE(writer.byteOf(0x0401), 0xA8); // Ё
+    QCOMPARE(writer.byteOf(0x044F), 0xFF); // я
+    QCOMPARE(writer.byteOf(0x20AC), 0x88); // €
+    QCOMPARE(writer.byteOf(0x00E9), -1);   // é
+}
+
+void TestReport::encodedTexts_data()
+{
+    QTest::addColumn<bool>("markup");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QChar high = emoji.at(0);
+    const QChar low = emoji.at(1);
+    const auto row = [](const char *name, bool markup, const QString &text, const QByteArray &expected) {
+        QTest::newRow(name) << markup << text << expected;
+    };
+    row("ASCII", false, "Summa 1.5 (a,b)", "Summa 1.5 (a,b)");
+    row("Cyrillic as single bytes", false, "Ёлка №7 €",
+        "\xA8\xEB\xEA\xE0 \xB9"
+        "7 \x88");
+    row("outside the code page", false, "é中", "&#xe9;&#x4e2d;");
+    row("replacement character is referenced", false, QString(QChar(0xFFFD)), "&#xfffd;");
+    row("surrogate pair as one reference", false, "a" + emoji + "b", "a&#x1f600;b");
+    row("two pairs", false, emoji + emoji, "&#x1f600;&#x1f600;");
+    row("high surrogate at the end", false, QString("a") + high, "a&#xfffd;");
+    row("high surrogate before a letter", false, QString(high) + "a", "&#xfffd;a");
+    row("low surrogate alone", false, QString(low) + "a", "&#xfffd;a");
+    row("pair in reverse order", false, QString(low) + high, "&#xfffd;&#xfffd;");
+    row("high surrogate before a reference", false, QString(high) + "\r", "&#xfffd;&#xd;");
+    row("control characters", false, QString("a") + QChar(0x01) + QChar(0x1F) + QChar(0) + "b",
+        "a&#xfffd;&#xfffd;&#xfffd;b");
+    row("non-characters", false, QString(QChar(0xFFFE)) + QChar(0xFFFF), "&#xfffd;&#xfffd;");
+    row("tab and line feed stay", false, "a\tb\nc", "a\tb\nc");
+    row("carriage return as a reference", false, "a\r\nb", "a&#xd;\nb");
+    row("ampersand", false, "A&B", "A&amp;B");
+    row("ampersand that reads as a reference", false, "&#x41;&amp;", "&amp;#x41;&amp;amp;");
+    row("less-than", false, "<b>", "&lt;b>");
+    row("greater-than after two brackets", false, "]]>a]>b>", "]]&gt;a]>b>");
+    row("brackets at the start", false, "]]>", "]]&gt;");
+    row("quotes stay", false, "\"a\" 'b'", "\"a\" 'b'");
+    row("empty", false, "", "");
+    row("many references", false, QString(100, QChar(0x4E2D)), QByteArray("&#x4e2d;").repeated(100));
+    row("markup is not escaped", true, "a&b<c>\r", "a&b<c>\r");
+    row("markup is fitted", true, "Ё中" + emoji + QChar(0x01), "\xA8&#x4e2d;&#x1f600;&#xfffd;");
+}
+
+void TestReport::encodedTexts()
+{
+    QFETCH(bool, markup);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    XmlCodePageWriter writer(QTextCodec::codecForName("Windows-1251"));
+    writer.writeAscii(QLatin1String("<"));
+    if (markup)
+        writer.writeMarkup(text);
+    else
+        writer.writeText(text);
+    QCOMPARE(writer.bytes(), "<" + expected);
+}
+
+void TestReport::layoutAsQDomWritesIt_data()
+{
+    QTest::addColumn<QDomDocument>("document");
+    CAnalysis analysis;
+    makeEmpty(analysis);
+    QTest::newRow("report without chromatograms") << Report::buildDocument(analysis, 0, 0, Report::Switches());
+    makeRich(analysis);
+    analysis.files.remove("/data/样品 😀.stg");
+    analysis.files["/data/b.stg"] = "a < b & c > d ]]> \"e\"\r\n\t";
+    QTest::newRow("rich report, switches off")
+        << Report::buildDocument(analysis, 37.25, 40, switchesFrom(QVector<bool>(6, false)));
+
+    // Shapes that the report does not make: mixed content, empty texts and elements, no declaration.
+    QDomDocument mixed;
+    QDomElement root = mixed.createElement("Root");
+    mixed.appendChild(mixed.createProcessingInstruction("style", "href=\"a\""));
+    mixed.appendChild(root);
+    root.appendChild(mixed.createTextNode("lead "));
+    QDomElement inner = mixed.createElement("Inner");
+    root.appendChild(inner);
+    inner.appendChild(mixed.createElement("Empty"));
+    inner.appendChild(mixed.createElement("Blank")).appendChild(mixed.createTextNode(""));
+    root.appendChild(mixed.createTextNode(" trail"));
+    root.appendChild(mixed.createElement("Last"));
+    QTest::newRow("mixed content without declaration") << mixed;
+}
+
+void TestReport::layoutAsQDomWritesIt()
+{
+    // Characters of the code page only, where QDom's own serialisation needs no fitting.
+    QFETCH(QDomDocument, document);
+    const QString text = document.toString(1);
+    QCOMPARE(Report::encodeDocument(document), QTextCodec::codecForName("Windows-1251")->fromUnicode(text));
 }
 
 void TestReport::pageWithoutChromatograms()

@@ -4,6 +4,7 @@
 #include "numbertext.h"
 #include "resultcolumns.h"
 #include "settings.h"
+#include "xmlcodepagewriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -60,84 +61,50 @@ void appendCarbonSection(QDomDocument &document, QDomElement &report, const QStr
     appendRow(document, sums, values);
 }
 
-bool isHighSurrogate(uint value)
-{
-    return value >= 0xD800 && value <= 0xDBFF;
-}
+void writeChildren(XmlCodePageWriter &writer, const QDomNode &parent, int depth);
 
-bool isLowSurrogate(uint value)
+void writeElement(XmlCodePageWriter &writer, const QDomNode &element, int depth, bool afterText, bool beforeText)
 {
-    return value >= 0xDC00 && value <= 0xDFFF;
-}
-
-// XML 1.0 admits these characters only; anything else stops the transformer's parser.
-bool isXmlChar(uint value)
-{
-    return value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
-           (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
-}
-
-QString characterReference(uint value)
-{
-    return QStringLiteral("&#x%1;").arg(value, 0, 16);
-}
-
-// Reads a UTF-16 unit at position, raw or written as "&#x...;", and answers its length in the text (0 if none).
-int unitAt(const QString &text, int position, uint *value)
-{
-    if (position >= text.size())
-        return 0;
-    if (!text.midRef(position).startsWith(QLatin1String("&#x"))) {
-        *value = text.at(position).unicode();
-        return 1;
+    if (!afterText)
+        writer.writeSpaces(depth);
+    writer.writeAscii(QLatin1String("<"));
+    writer.writeMarkup(element.nodeName());
+    const QDomNode first = element.firstChild();
+    if (first.isNull()) {
+        writer.writeAscii(QLatin1String("/>"));
+    } else {
+        writer.writeAscii(QLatin1String(first.isText() ? ">" : ">\n"));
+        writeChildren(writer, element, depth + 1);
+        if (!element.lastChild().isText())
+            writer.writeSpaces(depth);
+        writer.writeAscii(QLatin1String("</"));
+        writer.writeMarkup(element.nodeName());
+        writer.writeAscii(QLatin1String(">"));
     }
-    const int end = text.indexOf(QLatin1Char(';'), position);
-    bool ok = false;
-    const uint parsed = end < 0 ? 0 : text.mid(position + 3, end - position - 3).toUInt(&ok, 16);
-    if (!ok)
-        return 0;
-    *value = parsed;
-    return end - position + 1;
+    if (!beforeText)
+        writer.writeAscii(QLatin1String("\n"));
 }
 
-// QDom writes a character outside the code page one UTF-16 unit at a time, so a character beyond the BMP (an
-// emoji in a file name) reaches the text as two surrogate references, or a raw high surrogate followed by a
-// reference, which no XML parser accepts; control characters from sample texts are written raw and are no XML
-// either. Either would leave the page empty. Here surrogate pairs become one reference to the whole character,
-// and characters that XML cannot hold become U+FFFD. Outside text content the serialisation holds only ASCII,
-// and a "&" of the data is always written as "&amp;", so every "&#x" here is the serialiser's own.
-QString fitForTransformer(const QString &text, QTextCodec *codec)
+// Laid out as QDomDocument::toString(1) lays nodes out: one space of indentation per level, an element after a text
+// without indentation, a text ending no line, an element without children closed by itself.
+void writeChildren(XmlCodePageWriter &writer, const QDomNode &parent, int depth)
 {
-    QString fitted;
-    fitted.reserve(text.size());
-    int i = 0;
-    while (i < text.size()) {
-        uint unit = 0;
-        int length = unitAt(text, i, &unit);
-        if (length == 0) {
-            fitted += text.at(i);
-            ++i;
-            continue;
+    bool afterText = false;
+    for (QDomNode node = parent.firstChild(); !node.isNull();) {
+        const QDomNode next = node.nextSibling();
+        if (node.isText()) {
+            writer.writeText(node.nodeValue());
+        } else if (node.isProcessingInstruction()) {
+            const QDomProcessingInstruction instruction = node.toProcessingInstruction();
+            writer.writeAscii(QLatin1String("<?"));
+            writer.writeMarkup(instruction.target() + QLatin1Char(' ') + instruction.data());
+            writer.writeAscii(QLatin1String("?>\n"));
+        } else {
+            writeElement(writer, node, depth, afterText, next.isText());
         }
-        uint character = unit;
-        if (isHighSurrogate(unit)) {
-            uint low = 0;
-            const int lowLength = unitAt(text, i + length, &low);
-            if (lowLength > 0 && isLowSurrogate(low)) {
-                character = QChar::surrogateToUcs4(ushort(unit), ushort(low));
-                length += lowLength;
-            }
-        }
-        const bool isReference = text.at(i) == QLatin1Char('&');
-        if (!isXmlChar(character))
-            fitted += characterReference(0xFFFD);
-        else if (character > 0xFFFF || (!isReference && !codec->canEncode(QChar(character))))
-            fitted += characterReference(character);
-        else
-            fitted += text.midRef(i, length);
-        i += length;
+        afterText = node.isText();
+        node = next;
     }
-    return fitted;
 }
 
 } // namespace
@@ -220,10 +187,13 @@ QDomDocument Report::buildDocument(const CAnalysis &analysis, double identifiedM
     return document;
 }
 
+// QDom would check every character against the codec that the declaration names, and the Windows-1251 codec
+// builds a converter for each check; so the document is written here, fitted and encoded as it goes.
 QByteArray Report::encodeDocument(const QDomDocument &document)
 {
-    QTextCodec *codec = QTextCodec::codecForName(documentCodec);
-    return codec->fromUnicode(fitForTransformer(document.toString(1), codec));
+    XmlCodePageWriter writer(QTextCodec::codecForName(documentCodec));
+    writeChildren(writer, document, 0);
+    return writer.bytes();
 }
 
 QString Report::transform(const QDomDocument &document, const QString &stylesheet)
