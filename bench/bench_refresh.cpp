@@ -1,12 +1,14 @@
-// Time of one refresh of the main dialog with 10 chromatograms and a 150-component database, split into the
-// calculation and the filling of the tables.
-// Usage: bench_refresh [DATABASE CHROMATOGRAM...]: without arguments it builds its own database and runs;
-// with them it times the given files (for example the runs of tools/makechromatograms).
+// Time of one refresh of the shown main dialog, split into the calculation and the filling of the tables, per number of
+// chromatograms so that the growth shows. Figures are medians of the rounds (default 20).
+// Usage: bench_refresh [--rounds N] [--sizes N,N,...] [DATABASE CHROMATOGRAM...]: without files it builds its own
+// database and 10 chromatograms of 160 peaks; with them it times the first N of the given files for each N of
+// --sizes (all of them by default), for example the runs of tools/makechromatograms.
 // bench_refresh --unknown N [--keep PATH]: the dialog with one chromatogram of N peaks under N distinct names that
 // the database lacks (one result row each): start-up, Recalc, a highlight, Report and the peak memory after each;
 // run it for several N to see the growth. --keep also writes the chromatogram to PATH.
 
 #include "corvale.h"
+#include "resultsdisplay.h"
 #include "ui_corvale.h"
 
 #include "chromatogrambuilder.h"
@@ -146,6 +148,73 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+double milliseconds(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// One refresh of the shown dialog with the given chromatograms, repeated: the whole refresh, the calculation alone
+// and the results table filled alone (its rows sized to their contents included), as medians.
+bool timeRefresh(const QStringList &paths, int rounds)
+{
+    Corvale dialog;
+    // The size the dialog takes on a desktop 1080 pixels high, so that the columns are as wide as a user sees them.
+    dialog.resize(918, 918);
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (const QString &path : paths) {
+        if (!dialog.analysis.addFile(path)) {
+            std::fprintf(stderr, "could not read %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    dialog.refreshResults(); // warm-up
+
+    std::vector<double> refresh, calculate, results;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        timer.start();
+        dialog.refreshResults();
+        refresh.push_back(milliseconds(timer));
+        QCoreApplication::processEvents();
+        timer.start();
+        dialog.analysis.calculate();
+        calculate.push_back(milliseconds(timer));
+        timer.start();
+        fillComponentTable(dialog.ui->tableResults, dialog.analysis);
+        results.push_back(milliseconds(timer));
+        QCoreApplication::processEvents();
+    }
+    const double total = median(refresh);
+    const double filling = std::max(0.0, total - median(calculate));
+    std::printf("%4d files %6d rows: refresh %8.2f ms  calculation %8.2f ms  filling %7.2f ms (%4.1f%%)  "
+                "results table %7.2f ms\n",
+                int(paths.size()), dialog.ui->tableResults->rowCount(), total, median(calculate), filling,
+                100 * filling / total, median(results));
+    return true;
+}
+
+// "3,10,50" as numbers; empty when any is no positive number.
+std::vector<int> sizeList(const QString &text)
+{
+    std::vector<int> sizes;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int size = part.toInt(&ok);
+        if (!ok || size <= 0)
+            return {};
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: bench_refresh [--rounds N] [--sizes N,N,...] [DATABASE CHROMATOGRAM...]\n"
+                         "       bench_refresh --unknown N [--keep PATH]\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -172,12 +241,33 @@ int main(int argc, char *argv[])
         return runUnknownNames(count, argumentCount, arguments);
     }
 
-    QApplication app(argc, argv);
+    int rounds = kRounds;
+    std::vector<int> sizes;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QFile::decodeName(argv[i]);
+        if ((argument == QLatin1String("--rounds") || argument == QLatin1String("--sizes")) && i + 1 < argc) {
+            const QString value = QFile::decodeName(argv[++i]);
+            if (argument == QLatin1String("--rounds"))
+                rounds = value.toInt();
+            else
+                sizes = sizeList(value);
+            if (rounds <= 0 || (argument == QLatin1String("--sizes") && sizes.empty()))
+                return usage();
+        } else {
+            arguments << argument;
+        }
+    }
+    if (arguments.size() == 1)
+        return usage();
+
+    // The dialog adds every command-line argument as a chromatogram; the files are added below instead.
+    int applicationArguments = 1;
+    QApplication app(applicationArguments, argv);
     useProgramSettings();
 
     QStringList paths;
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() >= 2) {
+    if (!arguments.isEmpty()) {
         QDir().mkpath(QFileInfo(databasePath).absolutePath());
         if (!QFile::copy(arguments.first(), databasePath))
             return 1;
@@ -194,42 +284,15 @@ int main(int argc, char *argv[])
             paths << path;
         }
     }
-
-    Corvale dialog;
-    for (const QString &path : paths) {
-        if (!dialog.analysis.addFile(path)) {
-            std::fprintf(stderr, "could not read %s\n", qPrintable(path));
-            return 1;
+    if (sizes.empty())
+        sizes.push_back(paths.size());
+    for (int size : sizes) {
+        if (size > paths.size()) {
+            std::fprintf(stderr, "%d files asked for, %d given\n", size, int(paths.size()));
+            return 2;
         }
+        if (!timeRefresh(paths.mid(0, size), rounds))
+            return 1;
     }
-    dialog.refreshResults(); // warm-up
-
-    std::vector<double> refresh, calculate;
-    QElapsedTimer timer;
-    for (int round = 0; round < kRounds; ++round) {
-        timer.start();
-        dialog.refreshResults();
-        refresh.push_back(timer.nsecsElapsed() / 1e6);
-        timer.start();
-        dialog.analysis.calculate();
-        calculate.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    // The largest share of the filling: the results table laying out the text of every cell for its row heights.
-    std::vector<double> resize;
-    for (int round = 0; round < kRounds; ++round) {
-        timer.start();
-        dialog.ui->tableResults->resizeRowsToContents();
-        resize.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    const double total = median(refresh);
-    const double calculation = median(calculate);
-    const double filling = std::max(0.0, total - calculation);
-    std::printf("refresh with %d chromatograms: %d rows in the results table\n", int(dialog.analysis.files.size()),
-                dialog.ui->tableResults->rowCount());
-    std::printf("  refresh (median of %d):  %8.2f ms\n", kRounds, total);
-    std::printf("  calculation:            %8.2f ms\n", calculation);
-    std::printf("  table filling:          %8.2f ms  (%.1f%% of the refresh; goal under 20%%)\n", filling,
-                100 * filling / total);
-    std::printf("    of which the results table's rows resized to their contents: %.2f ms\n", median(resize));
     return 0;
 }

@@ -16,6 +16,8 @@ private slots:
     void lessThan_data();
     void lessThan();
     void sortsStably();
+    void orderFollowsChangedText_data();
+    void orderFollowsChangedText();
 };
 
 void TestQWidgetDoubleItem::construction_data()
@@ -115,6 +117,40 @@ void TestQWidgetDoubleItem::sortsStably()
     for (int row = 0; row < 5; ++row)
         order << table.item(row, 1)->text();
     QCOMPARE(order, (QStringList{"1", "0", "2", "3", "4"}));
+}
+
+void TestQWidgetDoubleItem::orderFollowsChangedText_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("display text") << "display";
+    QTest::newRow("edit text") << "edit";
+    QTest::newRow("read from a stream") << "stream";
+}
+
+// An item compared once and then given another text sorts by the new text, on either side of the comparison.
+void TestQWidgetDoubleItem::orderFollowsChangedText()
+{
+    QFETCH(QString, how);
+    QWidgetDoubleItem changed(QStringLiteral("1"));
+    const QWidgetDoubleItem five(QStringLiteral("5"));
+    QVERIFY(changed < five);
+    QVERIFY(!(five < changed));
+
+    const QString text = QStringLiteral("9");
+    if (how == QLatin1String("display")) {
+        changed.setText(text);
+    } else if (how == QLatin1String("edit")) {
+        changed.setData(Qt::EditRole, text);
+    } else {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        QTableWidgetItem(text).write(out);
+        QDataStream in(bytes);
+        changed.read(in);
+    }
+    QCOMPARE(changed.text(), text);
+    QVERIFY(!(changed < five));
+    QVERIFY(five < changed);
 }
 
 QTEST_MAIN(TestQWidgetDoubleItem)

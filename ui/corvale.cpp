@@ -5,6 +5,7 @@
 #include "report.h"
 #include "resultcolumns.h"
 #include "resultsdisplay.h"
+#include "rowsizingdelegate.h"
 #include "settings.h"
 #include "ui_corvale.h"
 #include "windowplacement.h"
@@ -94,6 +95,8 @@ void Corvale::initDataAndTables()
     setSingleRowSelection(results);
     results->verticalHeader()->hide();
     results->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Sizes the rows of thousands of components without laying out the text of every cell.
+    results->setItemDelegate(new RowSizingDelegate(results));
 
     analysis.clearFiles();
     const QStringList arguments = QCoreApplication::arguments();

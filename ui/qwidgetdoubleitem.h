@@ -12,6 +12,16 @@ public:
     explicit QWidgetDoubleItem(QString text);
 
     bool operator<(const QTableWidgetItem &other) const override;
+    void setData(int role, const QVariant &value) override;
+    void read(QDataStream &in) override;
+
+private:
+    double shownValue() const;
+
+    // The value of the shown text, read when first compared: sorting thousands of rows would otherwise read
+    // both texts of every comparison.
+    mutable double cachedValue = 0;
+    mutable bool valueRead = false;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "numbertext.h"
 #include "qwidgetdoubleitem.h"
 #include "resultcolumns.h"
+#include "rowsizingdelegate.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -36,6 +37,16 @@ QTableWidgetItem *readOnlyCell(const QString &text)
 void removeAllRows(QTableWidget *table)
 {
     table->setRowCount(0);
+}
+
+// The heights that resizeRowsToContents gives the rows; a table with thousands of rows gets them from its
+// RowSizingDelegate, which lays out each distinct text once instead of every cell.
+void resizeRowsToContents(QTableWidget *table)
+{
+    if (const RowSizingDelegate *delegate = qobject_cast<const RowSizingDelegate *>(table->itemDelegate()))
+        delegate->resizeRowsToContents(table);
+    else
+        table->resizeRowsToContents();
 }
 
 // Appends a label row of the results table: label, an empty group cell, mass and volume.
@@ -161,9 +172,13 @@ IdentifiedSums fillComponentTable(QTableWidget *results, const CAnalysis &analys
     IdentifiedSums sums;
     const std::vector<ResultRow> rows = componentRows(analysis, sums);
     results->setRowCount(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        for (int column = 0; column < ResultsColumnCount; ++column)
-            results->setItem(i, column, rows[i].cells[column]);
+    {
+        // Each new cell would tell the view of itself; the sort below makes it take in the whole table at once.
+        const QSignalBlocker quiet(results->model());
+        for (int i = 0; i < int(rows.size()); ++i) {
+            for (int column = 0; column < ResultsColumnCount; ++column)
+                results->setItem(i, column, rows[i].cells[column]);
+        }
     }
 
     // The rows appended below have no time cell and so stay at the bottom.
@@ -176,7 +191,7 @@ IdentifiedSums fillComponentTable(QTableWidget *results, const CAnalysis &analys
     if (sums.mass != 0)
         appendTotalsRow(results, QStringLiteral("Сумма определенных"), sums.mass, sums.volume);
     appendTotalsRow(results, QStringLiteral("Сумма неопределенных"), 100 - sums.mass, 100 - sums.volume);
-    results->resizeRowsToContents();
+    resizeRowsToContents(results);
     return sums.mass != 0 ? sums : IdentifiedSums();
 }
 
