@@ -92,6 +92,17 @@ ComponentTable emptyOctaneTable()
 
 QStringList capturedDebug;
 
+// Two paraffins that can carry the heavy-fraction marker, and two components of other groups.
+bool writeHeavyFractionDatabase(DatabaseFixture &fixture)
+{
+    return fixture.writeRows(kHeader,
+                             {{"iso", kIsoparaffins, "7", "1", "670", "1", "100"},
+                              {"nonane", kParaffins, "9", "1", "900", "1", "128"},
+                              {"arom", kAromatics, "8", "1", "866", "1", "106"},
+                              {"decane", kParaffins, "10", "1", "1000", "1", "142"}},
+                             QTextCodec::codecForLocale());
+}
+
 void captureDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtDebugMsg)
@@ -651,12 +662,7 @@ void TestAnalysis::heavyFraction()
     QFETCH(QString, heavyCn);
     QFETCH(double, heavyMass);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader,
-                              {{"iso", kIsoparaffins, "7", "1", "670", "1", "100"},
-                               {"nonane", kParaffins, "9", "1", "900", "1", "128"},
-                               {"arom", kAromatics, "8", "1", "866", "1", "106"},
-                               {"decane", kParaffins, "10", "1", "1000", "1", "142"}},
-                              QTextCodec::codecForLocale()));
+    QVERIFY(writeHeavyFractionDatabase(fixture));
     const QString path = writeChromatogram(fixture, "run.stg", peaks);
     CAnalysis analysis;
     QVERIFY(analysis.addFile(path));
@@ -727,12 +733,7 @@ void TestAnalysis::heavyFractionOverRuns()
     QFETCH(TextMap, c15);
     QFETCH(QString, heavyCn);
     DatabaseFixture fixture;
-    QVERIFY(fixture.writeRows(kHeader,
-                              {{"iso", kIsoparaffins, "7", "1", "670", "1", "100"},
-                               {"nonane", kParaffins, "9", "1", "900", "1", "128"},
-                               {"arom", kAromatics, "8", "1", "866", "1", "106"},
-                               {"decane", kParaffins, "10", "1", "1000", "1", "142"}},
-                              QTextCodec::codecForLocale()));
+    QVERIFY(writeHeavyFractionDatabase(fixture));
     CAnalysis analysis;
     for (int i = 0; i < runs.size(); ++i)
         QVERIFY(analysis.addFile(writeChromatogram(fixture, QStringLiteral("run-%1.stg").arg(i + 1), runs.at(i))));

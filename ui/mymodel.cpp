@@ -21,8 +21,8 @@ Qt::ItemFlags MyModel::flags(const QModelIndex &) const
 
 // The framework's own sort leaves each moved item remembering its old place, and every later lookup of the item
 // (removing it, and destroying the model) searches the table from there: a sorted table of many thousand rows then
-// takes minutes to close. So the order comes from the framework's sort run on a copy of the sort column, and the
-// items are put in their places anew. Same signals, same order, and the persistent indexes move with their rows.
+// takes minutes to close. So the order is worked out aside, compared as the framework compares, and the items are
+// put in their places anew. Same signals, same order, and the persistent indexes move with their rows.
 void MyModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || rowCount() == 0)
