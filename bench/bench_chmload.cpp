@@ -1,5 +1,6 @@
 // Time to load a realistic chromatogram (a two-hour run at 20 Hz, 400 peaks, some chained and some nested) with
-// CChmFile::load, against one plain read of the same file's bytes; how the load grows with the sample count; and
+// CChmFile::load, against one plain read of the same file's bytes and against the floor of reading them and adding up
+// the samples its peaks cover; how the load grows with the sample count; and
 // what peak tables that are costly by their shape take to refuse, or to load when just within the budgets.
 #include "chmfile.h"
 #include "exampledatabase.h"
@@ -58,6 +59,21 @@ void loadFile(const QString &path)
 {
     CChmFile file;
     file.load(path);
+}
+
+// The sum of the samples inside each peak, read from the loaded signal as integration reads them.
+double coveredSamplesSum(const CChmFile &file)
+{
+    const CLattice &trace = file.trace;
+    double sum = 0;
+    for (const cmpeek &peak : file.peaks) {
+        const qint64 first = std::max<qint64>(0, qint64(std::ceil((peak.startTime - trace.start) / trace.step)));
+        const qint64 last =
+            std::min<qint64>(trace.size() - 1, qint64(std::floor((peak.endTime - trace.start) / trace.step)));
+        for (qint64 k = first; k <= last; ++k)
+            sum += trace.at(int(k));
+    }
+    return sum;
 }
 
 bool writeRun(const PetrolModel &model, const PetrolRunOptions &options, const QString &path, SimulatedRun *run)
@@ -238,6 +254,14 @@ int main(int argc, char **argv)
     CChmFile loaded;
     loaded.load(path);
     const Times process = timeIt(repetitions, [&] { loaded.peaks.process(); });
+    // The least any loader must do: read the file's bytes and add up the samples its peaks cover.
+    double samplesSum = 0;
+    const Times floor = timeIt(repetitions, [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        sink += file.readAll().size();
+        samplesSum += coveredSamplesSum(loaded);
+    });
 
     out << "                                 median     mean      min\n";
     auto row = [&](const char *what, const Times &t) {
@@ -247,7 +271,10 @@ int main(int argc, char **argv)
     row("QFile open + readAll          ", read);
     row("  of the load: CPeeksTable::process (baselines, integration, nesting)\n                              ",
         process);
+    row("floor: read + peak samples    ", floor);
     out << "ratio load / plain read: median " << load.median() / read.median() << ", mean " << load.mean() / read.mean()
+        << "\n";
+    out << "ratio load / floor: median " << load.median() / floor.median() << ", mean " << load.mean() / floor.mean()
         << "\n\n";
 
     // The same peaks on the same two-hour run, sampled at 5 to 40 Hz; the sizes take turns, so that a change in
@@ -297,5 +324,5 @@ int main(int argc, char **argv)
     printFit(out, "process medians: ", counts, processMedians);
     out << '\n';
     timeCostlyTables(out);
-    return sink > 0 ? 0 : 1;
+    return sink > 0 && samplesSum > 0 ? 0 : 1;
 }
