@@ -190,6 +190,14 @@ const char pagePrefix[] = "<html><HEAD><STYLE type='text/css'>table {border-coll
                           "solid #000;}</STYLE></HEAD><body><table>";
 const char pageSuffix[] = "</table></body></html>";
 
+// Five rows whose columns sort in different orders, one of them short.
+const char fiveRowsDatabase[] = "Name\tGroup\tCn\tSensitivity\tDensity\r\n"
+                                "a\tg2\t10\t1\t0.5\r\n"
+                                "b\tg1\t9\t1\t0.125\r\n"
+                                "c\tg2\t10\t1\t0.25\r\n"
+                                "d\tg1\r\n"
+                                "e\tg1\t2\t1\t0.75\r\n";
+
 } // namespace
 
 // Answers every message box that opens while it lives and keeps its text.
@@ -640,12 +648,7 @@ void TestEditTable::headerClicksThenAdd()
                                           {"c", "c\tg2\t10\t1\t0.25"},
                                           {"d", "d\tg1\t\t\t"},
                                           {"e", "e\tg1\t2\t1\t0.75"}};
-    QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
-                          "a\tg2\t10\t1\t0.5\r\n"
-                          "b\tg1\t9\t1\t0.125\r\n"
-                          "c\tg2\t10\t1\t0.25\r\n"
-                          "d\tg1\r\n"
-                          "e\tg1\t2\t1\t0.75\r\n"));
+    QVERIFY(writeDatabase(fiveRowsDatabase));
     UrlCatcher opened;
     EditTable dialog;
     QTableView *view = tableView(dialog);
@@ -679,7 +682,6 @@ void TestEditTable::headerClicksThenAdd()
     QCOMPARE(readFile(databaseFile()), saved);
 }
 
-// The selected row, the current cell and an edit stay with their row through header clicks; Delete then removes it.
 void TestEditTable::rowHeightsFollowContents_data()
 {
     QTest::addColumn<QByteArray>("firstName");
@@ -720,14 +722,10 @@ void TestEditTable::rowHeightsFollowContents()
     }
 }
 
+// The selected row, the current cell and an edit stay with their row through header clicks; Delete then removes it.
 void TestEditTable::selectionFollowsSortedRow()
 {
-    QVERIFY(writeDatabase("Name\tGroup\tCn\tSensitivity\tDensity\r\n"
-                          "a\tg2\t10\t1\t0.5\r\n"
-                          "b\tg1\t9\t1\t0.125\r\n"
-                          "c\tg2\t10\t1\t0.25\r\n"
-                          "d\tg1\r\n"
-                          "e\tg1\t2\t1\t0.75\r\n"));
+    QVERIFY(writeDatabase(fiveRowsDatabase));
     EditTable dialog;
     QTableView *view = tableView(dialog);
     QAbstractItemModel *model = view->model();
