@@ -21,6 +21,8 @@ const qint64 maxDatabaseBytes = 64 * 1024 * 1024;
 // Cells are counted per data line: the header's columns, or the line's fields where it has more. A header with
 // more fields than this is not read at all.
 const qint64 maxDatabaseCells = 1000000;
+// Data lines: every component costs the calculation a row of some twenty result cells, whatever its fields.
+const qint64 maxDatabaseRows = 100000;
 
 // Reads one line of the database file without its LF, or CR LF, taking at most budget bytes from it. False when the
 // budget runs out or a read fails before the line ends. The last line of a file may lack its LF: endedByLf tells.
