@@ -315,14 +315,30 @@ CAnalysis::~CAnalysis() = default;
 void CAnalysis::clearFiles()
 {
     files.clear();
+    listedUses.clear();
+    listedBudget = AnalysisBudget();
 }
 
 bool CAnalysis::addFile(const QString &path)
 {
+    // A file listed again is weighed without what it took before; a failed take leaves the budget as it was.
+    AnalysisBudget others;
+    const bool again = listedUses.contains(path);
+    if (again) {
+        for (auto it = listedUses.cbegin(); it != listedUses.cend(); ++it) {
+            if (it.key() != path)
+                others.add(it.value());
+        }
+    }
+    AnalysisBudget &budget = again ? others : listedBudget;
     CChmFile chm;
-    if (!chm.load(path))
+    ChromatogramUse use;
+    if (!chm.load(path, budget.loadLimits(limits)) || !budget.take(limits, chm, &use))
         return false;
     files.insert(path, chm.passport.sample);
+    listedUses.insert(path, use);
+    if (again)
+        listedBudget = others;
     return true;
 }
 
@@ -344,10 +360,11 @@ void CAnalysis::calculate()
     heavyVol = 0;
     int unnamedCount = 0;
     HeavyFraction heavyFraction;
+    AnalysisBudget budget;
 
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         CChmFile chm;
-        if (!chm.load(file.key()))
+        if (!chm.load(file.key(), budget.loadLimits(limits)) || !budget.take(limits, chm))
             continue;
         for (const cmpeek &peak : chm.peaks) {
             QString name = peak.name.toLower();

@@ -1,6 +1,8 @@
 #ifndef CORVALE_ANALYSIS_H
 #define CORVALE_ANALYSIS_H
 
+#include "analysisbudget.h"
+#include "analysislimits.h"
 #include "componenttable.h"
 
 #include <QMap>
@@ -15,11 +17,13 @@ public:
     ~CAnalysis();
 
     void clearFiles();
-    // Loads the chromatogram; on success lists path -> sample text and answers true.
+    // Loads the chromatogram; when it loads within what the listed ones leave of the limits, lists path -> sample
+    // text and answers true.
     bool addFile(const QString &path);
     // The row whose whole key equals name, or components.end().
     ComponentTable::iterator findComponent(const QString &name);
-    // Recomputes every result from the listed chromatograms and the database file.
+    // Recomputes every result from the listed chromatograms and the database file. The chromatograms are taken in
+    // path order while they keep within the limits; one that cannot be read or goes beyond them is passed over.
     void calculate();
 
     QStringList notFound;
@@ -36,10 +40,16 @@ public:
     double heavyVol;
     double vapourPressure;
     double density;
+    // What the chromatograms of one calculation may take together.
+    AnalysisLimits limits;
 
 private:
     // The second half of calculate: shares, repeatability, carbon and octane tables, sample properties.
     void calculateResults();
+
+    // What the listed chromatograms took when they were added, each and together.
+    QMap<QString, ChromatogramUse> listedUses;
+    AnalysisBudget listedBudget;
 };
 
 #endif

@@ -86,6 +86,7 @@ bool loadComponentTable(ComponentTable &table)
     bool haveHeader = false;
     qint64 budget = maxDatabaseBytes;
     qint64 cells = 0;
+    qint64 rows = 0;
     QByteArray bytes;
     while (!file.atEnd()) {
         if (!readDatabaseLine(file, budget, bytes)) {
@@ -95,6 +96,10 @@ bool loadComponentTable(ComponentTable &table)
         }
         if (bytes.isEmpty())
             break;
+        if (haveHeader && rows == maxDatabaseRows) {
+            warnDatabaseLimit(path, QStringLiteral("%1 data lines").arg(maxDatabaseRows));
+            break;
+        }
         // Counted on the bytes, so that a line beyond the limit is never split into its fields.
         const qint64 fieldCount = bytes.count('\t') + 1;
         const qint64 lineCells = haveHeader ? std::max<qint64>(fieldCount, header.size()) : fieldCount;
@@ -109,6 +114,7 @@ bool loadComponentTable(ComponentTable &table)
             continue;
         }
         cells += lineCells;
+        ++rows;
         const QStringList fields = splitFields(line.toLower());
         ComponentRow row;
         for (int i = 1; i < fields.size(); ++i)

@@ -2,10 +2,12 @@
 //   1  a chromatogram of 1,000,000 unnamed peaks beside an example chromatogram: start-up, Recalc and Report;
 //   2  a chromatogram of 100,000 peak names that no database holds beside an example chromatogram: from the launch
 //      to the first turn of the event loop;
-//   3  a database whose header has 1,000,000 fields: from the click on "Database" until the editor is shown.
+//   3  a database whose header has 1,000,000 fields: from the click on "Database" until the editor is shown;
+//   4  the most that the analysis takes of a set of chromatograms, every one of its limits nearly used up at once:
+//      start-up, Recalc and Report, as for recipe 1.
 // Each recipe runs in a process of its own, so that its peak resident memory is its own.
 // Usage: bench_limits [--address-space MB] [RECIPE...]: the recipes 1, 2 and 3 by default; --address-space limits the
-// address space of each run as `ulimit -v` does; --database opens the given database in recipe 3 instead of its own.
+// address space of each run as `ulimit -v` does; --database gives recipes 3 and 4 that database instead of their own.
 // bench_limits --make FOLDER writes the recipes' files into FOLDER.
 
 #include "corvale.h"
@@ -101,6 +103,30 @@ bool writeWideHeader(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write(line) == line.size();
 }
 
+// Two chromatograms that take together nearly all that AnalysisLimits allows: one with a signal of 63,000,000 samples
+// and 500,000 peaks, 496,838 overlapping ones of 400 samples each under 16,838 names and 3,162 identical unnamed ones
+// that nest in each other (9,995,082 pairs), and one with a signal of 66,000,000 samples and no peaks. Rows: 16,838
+// names and 3,162 unnamed peaks, 20,000.
+bool writeFullSet(const QString &folder)
+{
+    const int overlapping = 496838;
+    const int identical = 3162;
+    const QByteArray table =
+        versionOneTable(overlapping + identical, [&](int i, double &start, double &end, QByteArray &name) {
+            if (i < overlapping) {
+                start = 126.0 * i;
+                end = start + 399;
+                name = "x" + QByteArray::number(i % 16838);
+            } else {
+                start = 0;
+                end = 0.5;
+            }
+        });
+    const QDir dir(folder);
+    return QDir().mkpath(folder) && writeChromatogram(dir.filePath(QStringLiteral("full-0.stg")), 63000000, table) &&
+           writeChromatogram(dir.filePath(QStringLiteral("full-1.stg")), 66000000, versionOneTable(0, {}));
+}
+
 long peakMegabytes()
 {
     rusage usage;
@@ -151,10 +177,10 @@ int runDialog(const QStringList &paths, bool thenRecalcAndReport, char *program)
     dialog.show();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     app.exec();
-    std::printf("  start-up to the first turn of the event loop: %7.2f s   peak %5ld MB   %d result rows, status "
-                "line %d characters\n",
-                seconds(timer), peakMegabytes(), dialog.ui->tableResults->rowCount(),
-                int(dialog.ui->lblStatus->text().size()));
+    std::printf("  start-up to the first turn of the event loop: %7.2f s   peak %5ld MB\n"
+                "  %d of %d chromatograms listed, %d result rows, a status line of %d characters\n",
+                seconds(timer), peakMegabytes(), int(dialog.analysis.files.size()), int(paths.size()),
+                dialog.ui->tableResults->rowCount(), int(dialog.ui->lblStatus->text().size()));
     if (!thenRecalcAndReport)
         return 0;
 
@@ -236,6 +262,21 @@ int runRecipe(int recipe, const QString &database, char *program)
                 return 1;
         }
         return runEditor(program);
+    case 4: {
+        std::printf("recipe 4: chromatograms at every limit of the analysis at once\n");
+        const QString folder = home.filePath(QStringLiteral("full"));
+        // Written by another process, so that the memory it takes is not counted here.
+        if (QProcess::execute(QString::fromLocal8Bit(program), {QStringLiteral("--make-full-set"), folder}) != 0)
+            return 1;
+        const QString path = databasePathUnder(home.dataHome());
+        if (database.isEmpty() ? !useExampleDatabase(home)
+                               : !QDir().mkpath(QFileInfo(path).absolutePath()) || !QFile::copy(database, path))
+            return 1;
+        QStringList paths;
+        for (int i = 0; i < 2; ++i)
+            paths << QDir(folder).filePath(QStringLiteral("full-%1.stg").arg(i));
+        return runDialog(paths, true, program);
+    }
     default:
         return 2;
     }
@@ -256,7 +297,7 @@ int usage()
 {
     std::fprintf(
         stderr,
-        "usage: bench_limits [--address-space MB] [--database PATH] [1|2|3]...\n       bench_limits --make FOLDER\n");
+        "usage: bench_limits [--address-space MB] [--database PATH] [1|2|3|4]...\n       bench_limits --make FOLDER\n");
     return 2;
 }
 
@@ -266,6 +307,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--make") == 0)
         return makeFiles(QFile::decodeName(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--make-full-set") == 0)
+        return writeFullSet(QFile::decodeName(argv[2])) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "--run") == 0)
         return runRecipe(std::atoi(argv[2]), argc > 3 ? QFile::decodeName(argv[3]) : QString(), argv[0]);
 
@@ -277,7 +320,7 @@ int main(int argc, char *argv[])
             limit << QStringLiteral("ulimit -v %1 &&").arg(QByteArray(argv[++i]).toLongLong() * 1024);
         else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc)
             database = QFileInfo(QFile::decodeName(argv[++i])).absoluteFilePath();
-        else if (std::strlen(argv[i]) == 1 && argv[i][0] >= '1' && argv[i][0] <= '3')
+        else if (std::strlen(argv[i]) == 1 && argv[i][0] >= '1' && argv[i][0] <= '4')
             recipes << QString::fromLatin1(argv[i]);
         else
             return usage();

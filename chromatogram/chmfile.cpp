@@ -25,24 +25,19 @@ bool readExactly(CompoundStream &stream, char *data, quint32 length)
     return stream.read(data, length) == length && stream.supplied() == stream.size();
 }
 
-bool readWhole(CompoundStream &stream, QByteArray &bytes)
-{
-    if (!isWhole(stream))
-        return false;
-    bytes.resize(int(stream.size()));
-    return readExactly(stream, bytes.data(), stream.size());
-}
-
 } // namespace
 
 CChmFile::CChmFile()
     : storage(nullptr)
+    , streamBytes(0)
 {}
 
 CChmFile::~CChmFile() = default;
 
-bool CChmFile::load(const QString &path)
+bool CChmFile::load(const QString &path, const ChromatogramLimits &limits)
 {
+    this->limits = limits;
+    streamBytes = 0;
     bool ok = false;
     try {
         storage = new CompoundFile(path.toLocal8Bit());
@@ -61,10 +56,27 @@ bool CChmFile::load(const QString &path)
     return ok;
 }
 
+// Whether a stream of this size may still be read whole; counts it when it may.
+bool CChmFile::takeStreamBytes(const CompoundStream &stream)
+{
+    if (!isWhole(stream) || stream.size() > limits.streamBytes - streamBytes)
+        return false;
+    streamBytes += stream.size();
+    return true;
+}
+
+bool CChmFile::readWhole(CompoundStream &stream, QByteArray &bytes)
+{
+    if (!takeStreamBytes(stream))
+        return false;
+    bytes.resize(int(stream.size()));
+    return readExactly(stream, bytes.data(), stream.size());
+}
+
 bool CChmFile::readSignal()
 {
     CompoundStream stream(storage, QStringLiteral("Raw_data").toLocal8Bit());
-    if (stream.fail() || !isWhole(stream))
+    if (stream.fail() || !takeStreamBytes(stream))
         return false;
     const quint32 count = stream.size() / 4;
     trace.resize(int(count));
@@ -99,7 +111,7 @@ bool CChmFile::readPeaks()
     QByteArray bytes;
     if (stream.fail() || !readWhole(stream, bytes))
         return false;
-    return peaks.readTable(bytes);
+    return peaks.readTable(bytes, limits.peaks);
 }
 
 bool CChmFile::readPassport()

@@ -217,6 +217,7 @@ qint64 samplesToIntegrate(const cmpeek *peaks, qint32 count, const CLattice *tra
 
 CPeeksTable::CPeeksTable()
     : trace(nullptr)
+    , cost()
 {}
 
 CPeeksTable::~CPeeksTable() = default;
@@ -224,6 +225,7 @@ CPeeksTable::~CPeeksTable() = default;
 bool CPeeksTable::readTable(const QByteArray &bytes, const PeakTableLimits &limits)
 {
     clear();
+    cost = PeakTableCost();
 
     // Read as a little-endian QDataStream would read it, with far less work per field.
     ByteReader stream(bytes);
@@ -266,16 +268,17 @@ bool CPeeksTable::readTable(const QByteArray &bytes, const PeakTableLimits &limi
 
 bool CPeeksTable::process(const PeakTableLimits &limits)
 {
+    cost = PeakTableCost();
     // Nothing to place baselines on or integrate against.
     if (!trace)
         return true;
     const qint32 count = qint32(size());
     cmpeek *peaks = data();
 
-    // The cost of a table is known from its times alone: it is weighed before any work is done. Nothing needs
-    // counting when the limits would hold even if every peak spanned the whole trace and nested in every other.
-    const bool samplesMayExceed = qint64(count) * trace->size() > limits.samples;
-    if (samplesMayExceed && samplesToIntegrate(peaks, count, trace, limits.samples) < 0)
+    // The cost of a table is known from its times alone: it is weighed before any work is done. The pairs need no
+    // counting when the limit would hold even if every peak nested in every other; the pass below counts them.
+    const qint64 samples = samplesToIntegrate(peaks, count, trace, limits.samples);
+    if (samples < 0)
         return false;
     NestingIndex nesting(peaks, count);
     if (qint64(count) * (count - 1) > limits.nestingPairs && nesting.countPairs(limits.nestingPairs) < 0)
@@ -303,14 +306,17 @@ bool CPeeksTable::process(const PeakTableLimits &limits)
     // Nested areas, in table order with the areas as they stand at each step. Each j subtracts its nested peaks in
     // ascending k, as a walk over the whole table would, so that the rounding stays the same.
     std::vector<qint32> inside;
+    qint64 pairs = 0;
     for (qint32 j = 0; j < count; ++j) {
         inside.clear();
         nesting.find(j, inside);
         std::sort(inside.begin(), inside.end());
+        pairs += qint64(inside.size());
         double area = peaks[j].area;
         for (const qint32 k : inside)
             area = area - peaks[k].area;
         peaks[j].area = area;
     }
+    cost = PeakTableCost{count, pairs, samples};
     return true;
 }

@@ -22,6 +22,14 @@ struct PeakTableLimits
     qint64 samples = 1000000000;
 };
 
+// What integrating a table took, in the units of PeakTableLimits.
+struct PeakTableCost
+{
+    qint64 records = 0;
+    qint64 nestingPairs = 0;
+    qint64 samples = 0;
+};
+
 // The peaks of one chromatogram in stream order, integrated against the file's signal.
 class CPeeksTable : public std::vector<cmpeek>
 {
@@ -39,6 +47,8 @@ public:
     bool process(const PeakTableLimits &limits = PeakTableLimits());
 
     const CLattice *trace;
+    // What the last process() took; zero until a table is integrated, and after a refusal.
+    PeakTableCost cost;
 };
 
 #endif

@@ -1,6 +1,9 @@
 #include "analysis.h"
+#include "chromatogrambuilder.h"
 #include "databasefixture.h"
+#include "passportbuilder.h"
 #include "peakfixture.h"
+#include "tablebuilder.h"
 #include "tabledump.h"
 
 #include <QFile>
@@ -147,6 +150,9 @@ private slots:
     void responseFactor();
     void notFoundList();
     void skipsUnreadableFile();
+    void limitsOfTheSet_data();
+    void limitsOfTheSet();
+    void fileListedAgainIsWeighedAlone();
     void missingDatabase();
     void recalculationStartsAfresh();
 
@@ -168,6 +174,7 @@ private slots:
 private:
     QString writeChromatogram(DatabaseFixture &fixture, const QString &fileName, const PeakList &peaks,
                               const QString &sample = QStringLiteral("sample"));
+    QString writeNestedChromatogram(DatabaseFixture &fixture, const QString &fileName, const PeakList &peaks);
 };
 
 // The peaks in table order, four samples apart: apex times 2, 6, 10, ...
@@ -822,6 +829,140 @@ void TestAnalysis::skipsUnreadableFile()
     QCOMPARE(analysis.massByCarbon, only.massByCarbon);
     QCOMPARE(analysis.components.value("alpha").value("CSen"), QString("75"));
     QVERIFY(analysis.notFound.isEmpty());
+}
+
+// The peaks four samples apart as writeChromatogram places them, but the first spans all the others: as many nesting
+// pairs as peaks less one.
+QString TestAnalysis::writeNestedChromatogram(DatabaseFixture &fixture, const QString &fileName, const PeakList &peaks)
+{
+    const PeakList spaced = spacedPeaks(peaks);
+    TableBuilder table(3);
+    QVector<float> samples(4 * peaks.size() + 1, 0.0f);
+    for (int i = 0; i < spaced.size(); ++i) {
+        samples[spaced.at(i).apex] = spaced.at(i).area;
+        const double start = i == 0 ? 0 : spaced.at(i).apex - 1;
+        const double end = i == 0 ? 4 * peaks.size() : spaced.at(i).apex + 1;
+        table.add(TableRecord::peak(start, end, spaced.at(i).name));
+    }
+    const QString path = fixture.scratchPath(fileName);
+    const bool saved = ChromatogramBuilder()
+                           .setSamples(samples)
+                           .setTimes(0, 1)
+                           .setTable(table.bytes())
+                           .setPassport(PassportBuilder().bytes())
+                           .save(path);
+    return saved ? path : QString();
+}
+
+// Files a.stg, b.stg, ... each led by a peak of its own name "file0", "file1", ...: with one limit lowered, each is
+// listed by addFile, and taken by a calculation over all of them, exactly when it fits beside those taken before it.
+void TestAnalysis::limitsOfTheSet_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<RunList>("runs");
+    QTest::addColumn<bool>("nested");
+    QTest::addColumn<QVector<bool>>("taken");
+
+    const PeakList fx{peak("file0", 1), peak("x", 2)};
+    const PeakList f1{peak("file1", 3)};
+    const PeakList f1y{peak("file1", 3), peak("y", 4)};
+    const PeakList f2{peak("file2", 5)};
+    auto row = [](const char *name, const char *limit, qint64 value, const RunList &runs, bool nested,
+                  const QVector<bool> &taken) {
+        QTest::newRow(name) << QString::fromLatin1(limit) << value << runs << nested << taken;
+    };
+
+    row("peaks: the set at the limit", "peaks", 4, {fx, f1y}, false, {true, true});
+    row("peaks: a file beyond is passed over, a later one fits", "peaks", 3, {fx, f1y, f2}, false, {true, false, true});
+    // Each peak reads three samples.
+    row("samples: the set at the limit", "samples", 9, {fx, f1}, false, {true, true});
+    row("samples: one short", "samples", 8, {fx, f1}, false, {true, false});
+    row("pairs: the set at the limit", "nestingPairs", 2, {fx, f1y}, true, {true, true});
+    row("pairs: one short", "nestingPairs", 1, {fx, f1y}, true, {true, false});
+    row("rows: a name met again adds none", "resultRows", 3, {fx, {peak("file1", 3), peak("x", 4)}}, false,
+        {true, true});
+    row("rows: one short", "resultRows", 3, {fx, f1y}, false, {true, false});
+    row("rows: a name twice in one file is one row", "resultRows", 2, {{peak("file0", 1), peak("x", 2), peak("x", 3)}},
+        false, {true});
+    row("rows: each unnamed peak is a row", "resultRows", 4, {{peak("file0", 1), peak("", 2), peak("", 3)}, f1}, false,
+        {true, true});
+    row("rows: unnamed peaks one short", "resultRows", 3, {{peak("file0", 1), peak("", 2), peak("", 3)}, f1}, false,
+        {true, false});
+    const qint64 bytes = fixtureStreamBytes(QStringLiteral("sample"), spacedPeaks(fx)) +
+                         fixtureStreamBytes(QStringLiteral("sample"), spacedPeaks(f1));
+    row("stream bytes: the set at the limit", "streamBytes", bytes, {fx, f1}, false, {true, true});
+    row("stream bytes: one short", "streamBytes", bytes - 1, {fx, f1}, false, {true, false});
+}
+
+void TestAnalysis::limitsOfTheSet()
+{
+    QFETCH(QString, limit);
+    QFETCH(qint64, value);
+    QFETCH(RunList, runs);
+    QFETCH(bool, nested);
+    QFETCH(QVector<bool>, taken);
+
+    const QMap<QString, qint64 AnalysisLimits::*> limitNamed{{"streamBytes", &AnalysisLimits::streamBytes},
+                                                             {"peaks", &AnalysisLimits::peaks},
+                                                             {"nestingPairs", &AnalysisLimits::nestingPairs},
+                                                             {"samples", &AnalysisLimits::samples},
+                                                             {"resultRows", &AnalysisLimits::resultRows}};
+    AnalysisLimits limits;
+    limits.*limitNamed.value(limit) = value;
+
+    DatabaseFixture fixture;
+    QStringList paths;
+    for (int i = 0; i < runs.size(); ++i) {
+        const QString name = QString(QLatin1Char('a' + i)) + QStringLiteral(".stg");
+        paths << (nested ? writeNestedChromatogram(fixture, name, runs.at(i))
+                         : writeChromatogram(fixture, name, runs.at(i)));
+        QVERIFY(!paths.last().isEmpty());
+    }
+
+    CAnalysis listing;
+    listing.limits = limits;
+    QVector<bool> added;
+    for (const QString &path : paths)
+        added << listing.addFile(path);
+    QCOMPARE(added, taken);
+
+    // All listed within the default limits, then calculated with the limit lowered: the same files are taken, and
+    // the results are those of the taken files alone.
+    CAnalysis analysis;
+    CAnalysis reference;
+    for (int i = 0; i < paths.size(); ++i) {
+        QVERIFY(analysis.addFile(paths.at(i)));
+        if (taken.at(i))
+            QVERIFY(reference.addFile(paths.at(i)));
+    }
+    analysis.limits = limits;
+    analysis.calculate();
+    reference.calculate();
+    QCOMPARE(analysis.files.size(), paths.size());
+    QCOMPARE(analysis.components, reference.components);
+    QCOMPARE(analysis.massByCarbon, reference.massByCarbon);
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(analysis.components.contains(QStringLiteral("file%1").arg(i)), taken.at(i));
+}
+
+// A file listed again is weighed without what its first listing took, and a refusal keeps that listing counted.
+void TestAnalysis::fileListedAgainIsWeighedAlone()
+{
+    DatabaseFixture fixture;
+    const QString a = writeChromatogram(fixture, "a.stg", {peak("file0", 1), peak("x", 2)});
+    const QString b = writeChromatogram(fixture, "b.stg", {peak("file1", 1)});
+    CAnalysis analysis;
+    analysis.limits.resultRows = 3;
+    QVERIFY(analysis.addFile(a));
+    QVERIFY(analysis.addFile(a));
+    QVERIFY(analysis.addFile(b));
+    QVERIFY(!writeChromatogram(fixture, "a.stg", {peak("file0", 1), peak("x", 2), peak("y", 3)}).isEmpty());
+    QVERIFY(!analysis.addFile(a));
+    // b still counts beside the first a: one more row does not fit.
+    const QString c = writeChromatogram(fixture, "c.stg", {peak("file2", 1)});
+    QVERIFY(!analysis.addFile(c));
+    QCOMPARE(analysis.files.keys(), (QStringList{a, b}));
 }
 
 void TestAnalysis::missingDatabase()

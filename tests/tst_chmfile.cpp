@@ -28,6 +28,7 @@
 
 using Damage = std::function<void(CompoundImage &)>;
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(ChromatogramLimits)
 
 class TestChmFile : public QObject
 {
@@ -49,6 +50,8 @@ private slots:
     void streamsBeyondLimit_data();
     void streamsBeyondLimit();
     void allocationFailureFailsLoad();
+    void loadLimits_data();
+    void loadLimits();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -94,6 +97,16 @@ ChromatogramBuilder sectoredChromatogram()
     ChromatogramBuilder builder;
     builder.setSamples(samples).setTimes(0.0f, 1.0f).setTable(table.bytes()).setPassport(passport.bytes());
     return builder;
+}
+
+// The sizes of the signal, table and passport streams of sectoredChromatogram, as its directory states them.
+qint64 sectoredStreamBytes()
+{
+    const CompoundImage image = sectoredChromatogram().build();
+    qint64 bytes = 0;
+    for (const char *stream : {"Raw_data", "Table", "Passport"})
+        bytes += image.entryField(image.entryIndex(QLatin1String(stream)), CompoundImage::Size);
+    return bytes;
 }
 
 const QVector<float> kFirstSamples{1.5f, 2.5f, 3.5f};
@@ -453,6 +466,47 @@ void TestChmFile::allocationFailureFailsLoad()
 #else
     QSKIP("needs a process whose address space can be limited");
 #endif
+}
+
+// The limits of one load, each at what the file takes and one below: the signal, table and passport of the sectored
+// run together, and the cost of its peak table.
+void TestChmFile::loadLimits_data()
+{
+    QTest::addColumn<ChromatogramLimits>("limits");
+    QTest::addColumn<bool>("loads");
+
+    QTest::newRow("no limits but the reader's") << ChromatogramLimits() << true;
+    const qint64 bytes = sectoredStreamBytes();
+    ChromatogramLimits limits;
+    limits.streamBytes = bytes;
+    QTest::newRow("stream bytes: what the file holds") << limits << true;
+    limits.streamBytes = bytes - 1;
+    QTest::newRow("stream bytes: one less") << limits << false;
+    limits.streamBytes = 3000 * 4 - 1;
+    QTest::newRow("stream bytes: less than the signal") << limits << false;
+
+    // 300 peaks of 4 time units side by side, each over the five samples of its span.
+    limits = ChromatogramLimits();
+    limits.peaks = PeakTableLimits{300, 0, 1500};
+    QTest::newRow("peaks: the table's cost") << limits << true;
+    limits.peaks.records = 299;
+    QTest::newRow("peaks: one record less") << limits << false;
+    limits.peaks = PeakTableLimits{300, 0, 1499};
+    QTest::newRow("peaks: one sample less") << limits << false;
+}
+
+void TestChmFile::loadLimits()
+{
+    QFETCH(ChromatogramLimits, limits);
+    QFETCH(bool, loads);
+    QVERIFY(sectoredChromatogram().save(path("limited.stg")));
+    CChmFile file;
+    QCOMPARE(file.load(path("limited.stg"), limits), loads);
+    if (!loads)
+        return;
+    QCOMPARE(file.streamBytes, sectoredStreamBytes());
+    QCOMPARE(file.peaks.cost.records, qint64(300));
+    QCOMPARE(file.peaks.cost.samples, qint64(1500));
 }
 
 QTEST_GUILESS_MAIN(TestChmFile)

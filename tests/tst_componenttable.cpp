@@ -270,6 +270,18 @@ void TestComponentTable::loadStopsAtLimits_data()
         << qint64(0) << ComponentTable{{"a", {{"Cn", "1"}}}} << "1000000 cells";
     QTest::newRow("header wider than the cell limit") << "Name" + QByteArray(1000000, '\t') + "\r\na\r\n"
                                                       << qint64(0) << ComponentTable() << "1000000 cells";
+    // One column: the line limit comes before the cell limit.
+    QByteArray manyLines = "Name\r\n";
+    ComponentTable manyTable;
+    for (int i = 0; i < maxDatabaseRows; ++i) {
+        manyLines += "r" + QByteArray::number(i) + "\r\n";
+        manyTable.insert(QStringLiteral("r%1").arg(i), ComponentRow());
+    }
+    QTest::newRow("data lines up to the line limit") << manyLines << qint64(0) << manyTable << "";
+    QTest::newRow("one data line beyond the line limit") << manyLines + "beyond\r\n"
+                                                         << qint64(0) << manyTable << "100000 data lines";
+    QTest::newRow("empty lines after the limit end the table") << manyLines + "\r\n\r\n"
+                                                               << qint64(0) << manyTable << "";
     QTest::newRow("file beyond the byte limit")
         << QByteArray("Name\tCn\r\na\t1\r\nb\t2\r\n") << maxDatabaseBytes + 1
         << ComponentTable{{"a", {{"Cn", "1"}}}, {"b", {{"Cn", "2"}}}} << "67108864 bytes";

@@ -47,6 +47,8 @@ private slots:
     void nestedAreasAsThePlainWalk();
     void limits_data();
     void limits();
+    void cost_data();
+    void cost();
     void defaultLimits_data();
     void defaultLimits();
     void refusedProcessTouchesNothing();
@@ -796,6 +798,55 @@ void TestPeaksTable::limits()
     QCOMPARE(loaded, expected >= 0);
     QCOMPARE(int(peaks.size()), qMax(expected, 0));
     VERIFY_PLAIN_AREAS(peaks);
+    // A refused table took nothing.
+    if (!loaded)
+        QCOMPARE(peaks.cost.records + peaks.cost.nestingPairs + peaks.cost.samples, qint64(0));
+}
+
+// What a table took is what the limits weigh: a table at each limit takes exactly that much.
+void TestPeaksTable::cost_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<qint64>("records");
+    QTest::addColumn<qint64>("pairs");
+    QTest::addColumn<qint64>("samples");
+
+    // The ten samples at t = 0..9 (see limits_data).
+    QTest::newRow("no peaks") << spansTable({}) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("identical peaks") << spansTable({1, 8, 1, 8, 1, 8}) << qint64(3) << qint64(6) << qint64(24);
+    QTest::newRow("reversed peaks") << spansTable({0, 9, 6, 3, 6, 3}) << qint64(3) << qint64(4) << qint64(10);
+    QTest::newRow("one inside another") << spansTable({0, 9, 2.5, 4}) << qint64(2) << qint64(1) << qint64(12);
+    QTest::newRow("side by side") << spansTable({0, 1, 2, 3, 4, 5}) << qint64(3) << qint64(0) << qint64(6);
+    QTest::newRow("times that are no number")
+        << spansTable({qQNaN(), 9, 0, qQNaN(), 0, 9}) << qint64(3) << qint64(0) << qint64(10);
+}
+
+void TestPeaksTable::cost()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(qint64, records);
+    QFETCH(qint64, pairs);
+    QFETCH(qint64, samples);
+
+    const CLattice trace = lattice(kRagged);
+    const CPeeksTable peaks = parse(table, &trace);
+    QCOMPARE(peaks.cost.records, records);
+    QCOMPARE(peaks.cost.nestingPairs, pairs);
+    QCOMPARE(peaks.cost.samples, samples);
+
+    // The limits at exactly that cost hold the table; one less of any of them refuses it.
+    const PeakTableLimits exact{records, pairs, samples};
+    CPeeksTable again;
+    again.trace = &trace;
+    QVERIFY(again.readTable(table, exact));
+    for (qint64 PeakTableLimits::*limit :
+         {&PeakTableLimits::records, &PeakTableLimits::nestingPairs, &PeakTableLimits::samples}) {
+        PeakTableLimits less = exact;
+        if (less.*limit == 0)
+            continue;
+        less.*limit -= 1;
+        QVERIFY(!again.readTable(table, less));
+    }
 }
 
 void TestPeaksTable::defaultLimits_data()

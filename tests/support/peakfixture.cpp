@@ -8,33 +8,59 @@
 
 #include <algorithm>
 
-QByteArray fixtureChromatogram(const QString &sample, const QVector<FixturePeak> &peaks)
+namespace {
+
+// The streams "Raw_data", "Table" and "Passport" of a fixture chromatogram.
+struct FixtureStreams
+{
+    QVector<float> samples;
+    QByteArray table;
+    QByteArray passport;
+};
+
+FixtureStreams fixtureStreams(const QString &sample, const QVector<FixturePeak> &peaks)
 {
     int last = 0;
     for (const FixturePeak &peak : peaks)
         last = std::max(last, peak.apex);
-    QVector<float> samples(last + 3, 0.0f);
+    FixtureStreams streams;
+    streams.samples = QVector<float>(last + 3, 0.0f);
 
     TableBuilder table(3);
     for (const FixturePeak &peak : peaks) {
         Q_ASSERT(peak.apex >= 1);
-        samples[peak.apex] = peak.area;
+        streams.samples[peak.apex] = peak.area;
         TableRecord record = TableRecord::peak(peak.apex - 1, peak.apex + 1, peak.name);
         if (!peak.retentionIndex.isEmpty())
             record.withRetentionIndex(peak.retentionIndex);
         record.withMarker(peak.marker);
         table.add(record);
     }
+    streams.table = table.bytes();
 
     PassportBuilder passport;
     passport.sample = toWindows1251(sample);
+    streams.passport = passport.bytes();
+    return streams;
+}
 
+} // namespace
+
+QByteArray fixtureChromatogram(const QString &sample, const QVector<FixturePeak> &peaks)
+{
+    const FixtureStreams streams = fixtureStreams(sample, peaks);
     return ChromatogramBuilder()
-        .setSamples(samples)
+        .setSamples(streams.samples)
         .setTimes(0, 1)
-        .setTable(table.bytes())
-        .setPassport(passport.bytes())
+        .setTable(streams.table)
+        .setPassport(streams.passport)
         .bytes();
+}
+
+qint64 fixtureStreamBytes(const QString &sample, const QVector<FixturePeak> &peaks)
+{
+    const FixtureStreams streams = fixtureStreams(sample, peaks);
+    return 4 * qint64(streams.samples.size()) + streams.table.size() + streams.passport.size();
 }
 
 bool writeFixtureChromatogram(const QString &path, const QString &sample, const QVector<FixturePeak> &peaks)

@@ -21,6 +21,8 @@ struct FixturePeak
 // The "*.stg" file with the given sample text and peaks, in table order.
 QByteArray fixtureChromatogram(const QString &sample, const QVector<FixturePeak> &peaks);
 bool writeFixtureChromatogram(const QString &path, const QString &sample, const QVector<FixturePeak> &peaks);
+// The bytes of its signal, peak table and sample description streams together.
+qint64 fixtureStreamBytes(const QString &sample, const QVector<FixturePeak> &peaks);
 
 // The peaks with their apexes four samples apart in table order (peak i at sample 4i + 2), so that no two of
 // them touch or nest, whatever apexes they had.
