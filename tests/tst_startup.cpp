@@ -24,6 +24,8 @@ namespace {
 const char kRelativeFolder[] = "tst_startup_files";
 const char kRelativeFile[] = "tst_startup_files/relative.stg";
 const char kMissingFile[] = "tst_startup_files/missing.stg";
+// A run of more distinct names than the results may hold.
+const char kBeyondFile[] = "tst_startup_files/beyond.stg";
 
 QVector<FixturePeak> somePeaks()
 {
@@ -75,6 +77,8 @@ void TestStartup::initTestCase()
                                      somePeaks()));
     QVERIFY(writeFixtureChromatogram(QDir(startFolder).filePath(kRelativeFile), QStringLiteral("Decoy"), somePeaks()));
     QVERIFY(writeFixtureChromatogram(absoluteFile, QStringLiteral("Absolute"), somePeaks()));
+    QVERIFY(writeFixtureChromatogram(QDir(programFolder).filePath(kBeyondFile), QStringLiteral("Beyond"),
+                                     distinctUnknownPeaks(int(AnalysisLimits().resultRows) + 1)));
 }
 
 void TestStartup::cleanupTestCase()
@@ -155,7 +159,7 @@ void TestStartup::commandLineChromatograms()
 {
     Corvale dialog;
     // The relative path is found in the program's folder, not in the starting folder, and kept as typed;
-    // the missing file is skipped without a word.
+    // the missing file and the one beyond the limits of the results are skipped without a word.
     QCOMPARE(dialog.analysis.files.keys(), (QStringList{absoluteFile, QString::fromLatin1(kRelativeFile)}));
     QCOMPARE(dialog.analysis.files.value(QString::fromLatin1(kRelativeFile)), QStringLiteral("From program folder"));
     QCOMPARE(dialog.ui->chmWidget->rowCount(), 2);
@@ -237,10 +241,11 @@ int main(int argc, char *argv[])
     QDir().mkpath(startFolder);
     QDir::setCurrent(startFolder);
 
-    // The program is started with three chromatograms: relative, absolute and missing.
+    // The program is started with four chromatograms: relative, absolute, missing and beyond the limits.
     const QString absoluteFile = home.filePath(QStringLiteral("absolute.stg"));
     std::vector<QByteArray> arguments = {QByteArray(argv[0]), QByteArray(kRelativeFile),
-                                         QFile::encodeName(absoluteFile), QByteArray(kMissingFile)};
+                                         QFile::encodeName(absoluteFile), QByteArray(kMissingFile),
+                                         QByteArray(kBeyondFile)};
     std::vector<char *> pointers;
     for (QByteArray &argument : arguments)
         pointers.push_back(argument.data());
