@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the chromatogram loader as a "*.stg" file: the compound reader, the signal and time
-// axis, the peak table with its integration, and the passport, one after the other as the program reads them.
+// axis, the peak table with its integration, and the passport, one after the other as the program reads them; then
+// the same file against limits at exactly what its load took.
 #include "chmfile.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (loaded && qint64(chm.trace.size()) * 4 > qint64(size))
         std::abort();
     if (loaded && chm.peaks.trace != &chm.trace)
+        std::abort();
+    if (!loaded)
+        return 0;
+
+    // Limits at exactly what the load took hold the file; one stream byte or peak record less refuses it.
+    ChromatogramLimits exact;
+    exact.streamBytes = chm.streamBytes;
+    exact.peaks = PeakTableLimits{chm.peaks.cost.records, chm.peaks.cost.nestingPairs, chm.peaks.cost.samples};
+    if (!CChmFile().load(inputPath(), exact))
+        std::abort();
+    ChromatogramLimits less = exact;
+    less.streamBytes -= 1;
+    if (chm.streamBytes > 0 && CChmFile().load(inputPath(), less))
+        std::abort();
+    less = exact;
+    less.peaks.records -= 1;
+    if (chm.peaks.cost.records > 0 && CChmFile().load(inputPath(), less))
         std::abort();
     return 0;
 }

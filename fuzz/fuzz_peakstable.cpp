@@ -139,9 +139,11 @@ void run(const QByteArray &bytes, const CLattice &trace)
     if (table.size() > kPlainCheckPeaks)
         return;
     checkNestedAreas(table);
+    // What the table reports it took is what the plain walks count.
+    const Cost cost = plainCost(table);
+    check(table.cost.records == n && table.cost.nestingPairs == cost.pairs && table.cost.samples == cost.samples);
     // Tight limits: refused exactly when the table goes beyond one of them.
     const PeakTableLimits tight{20, 30, 60};
-    const Cost cost = plainCost(table);
     const bool within = n <= tight.records && cost.pairs <= tight.nestingPairs && cost.samples <= tight.samples;
     CPeeksTable limited;
     limited.trace = &trace;
