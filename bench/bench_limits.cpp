@@ -6,8 +6,9 @@
 //   4  the most that the analysis takes of a set of chromatograms, every one of its limits nearly used up at once:
 //      start-up, Recalc and Report, as for recipe 1.
 // Each recipe runs in a process of its own, so that its peak resident memory is its own.
-// Usage: bench_limits [--address-space MB] [RECIPE...]: the recipes 1, 2 and 3 by default; --address-space limits the
-// address space of each run as `ulimit -v` does; --database gives recipes 3 and 4 that database instead of their own.
+// Usage: bench_limits [--ulimit-v KIB] [--database PATH] [RECIPE...]: the recipes 1 to 4 by default; --ulimit-v limits
+// the address space of each run to KIB kibibytes as `ulimit -v` does; --database gives recipes 3 and 4 that database
+// instead of their own.
 // bench_limits --make FOLDER writes the recipes' files into FOLDER.
 
 #include "corvale.h"
@@ -297,7 +298,7 @@ int usage()
 {
     std::fprintf(
         stderr,
-        "usage: bench_limits [--address-space MB] [--database PATH] [1|2|3|4]...\n       bench_limits --make FOLDER\n");
+        "usage: bench_limits [--ulimit-v KIB] [--database PATH] [1|2|3|4]...\n       bench_limits --make FOLDER\n");
     return 2;
 }
 
@@ -316,8 +317,8 @@ int main(int argc, char *argv[])
     QStringList limit;
     QString database;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--address-space") == 0 && i + 1 < argc)
-            limit << QStringLiteral("ulimit -v %1 &&").arg(QByteArray(argv[++i]).toLongLong() * 1024);
+        if (std::strcmp(argv[i], "--ulimit-v") == 0 && i + 1 < argc)
+            limit << QStringLiteral("ulimit -v %1 &&").arg(QByteArray(argv[++i]).toLongLong());
         else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc)
             database = QFileInfo(QFile::decodeName(argv[++i])).absoluteFilePath();
         else if (std::strlen(argv[i]) == 1 && argv[i][0] >= '1' && argv[i][0] <= '4')
@@ -326,7 +327,7 @@ int main(int argc, char *argv[])
             return usage();
     }
     if (recipes.isEmpty())
-        recipes << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("3");
+        recipes << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("3") << QStringLiteral("4");
     int failed = 0;
     for (const QString &recipe : recipes) {
         // A shell of its own per recipe, so that the limit and the peak memory are that run's alone.
