@@ -544,6 +544,14 @@ void TestEditTable::roundTrip_data()
     QTest::newRow("replacement character written in the file")
         << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n") << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n");
     QTest::newRow("single column") << QByteArray("Name\r\nb\r\na\r\n") << QByteArray("Name\r\nb\r\na\r\n");
+    QByteArray header("h0");
+    for (int i = 1; i < 3000; ++i)
+        header += "\th" + QByteArray::number(i);
+    const QByteArray full = QByteArray(header).replace('h', 'v') + "\r\n";
+    const QByteArray empty = QByteArray(2999, '\t') + "\r\n";
+    // The empty fifth field sorts before "v4".
+    QTest::newRow("wide header, a line as wide and an empty one")
+        << header + "\r\n" + full + empty << header + "\r\n" + empty + full;
     QTest::newRow("last line without a line end")
         << QByteArray("Name\tGroup\r\na\tb") << QByteArray("Name\tGroup\r\na\tb\r\n");
     QTest::newRow("header only") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity")

@@ -46,6 +46,14 @@ bool writeAll(QIODevice &device, const QByteArray &bytes)
     return true;
 }
 
+// Each header item made with its label: a label set on an item already in the model makes the model search its
+// header items for it, which grows with the square of the header.
+void setHeaderLabels(QStandardItemModel &model, const QStringList &labels)
+{
+    for (int column = 0; column < labels.size(); ++column)
+        model.setHorizontalHeaderItem(column, new QStandardItem(labels.at(column)));
+}
+
 } // namespace
 
 EditTable::EditTable(QWidget *parent, Qt::WindowFlags f)
@@ -130,7 +138,7 @@ void EditTable::readDatabase(QIODevice &file)
             // Made with one row and emptied, so that it starts with its columns and no rows.
             model = new MyModel(1, fields.size(), this);
             model->removeRow(0);
-            model->setHorizontalHeaderLabels(fields);
+            setHeaderLabels(*model, fields);
             continue;
         }
         cells += lineCells;
