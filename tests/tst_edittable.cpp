@@ -1,3 +1,4 @@
+#include "componenttable.h"
 #include "databasefixture.h"
 #include "edittable.h"
 #include "fixturefile.h"
@@ -299,6 +300,8 @@ private slots:
     void pipeIsNeitherReadNorSaved();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
+    void rowLimit_data();
+    void rowLimit();
     void catalogue_data();
     void catalogue();
     void warningsInRussian_data();
@@ -1287,6 +1290,43 @@ void TestEditTable::fullDiskKeepsOldFile()
     QVERIFY(saved.startsWith("Component\tGroup\t"));
     QVERIFY(saved.contains("\r\nedited\t"));
     QCOMPARE(saved.count('\n'), old.count('\n'));
+}
+
+void TestEditTable::rowLimit_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("as many lines as the limit") << int(maxDatabaseRows);
+    QTest::newRow("one line beyond") << int(maxDatabaseRows) + 1;
+}
+
+// The lines up to the limit are shown; a file with more is not saved over.
+void TestEditTable::rowLimit()
+{
+    QFETCH(int, lines);
+    const bool whole = lines <= maxDatabaseRows;
+    QByteArray file("Name\r\n");
+    for (int i = 0; i < lines; ++i)
+        file += "n" + QByteArray::number(i) + "\r\n";
+    QVERIFY(writeDatabase(file));
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    const QAbstractItemModel *model = tableView(dialog)->model();
+    QCOMPARE(model->rowCount(), int(maxDatabaseRows));
+    QCOMPARE(model->index(model->rowCount() - 1, 0).data().toString(), QStringLiteral("n%1").arg(maxDatabaseRows - 1));
+    dialog.show();
+    if (whole) {
+        QCoreApplication::processEvents();
+        QCOMPARE(warnings.texts, QStringList());
+    } else {
+        QTRY_COMPARE(warnings.texts.size(), 1);
+        QVERIFY2(warnings.texts.first().contains(QLatin1String("not read in full")),
+                 qPrintable(warnings.texts.first()));
+    }
+    button(dialog, "pushButton_ok")->click();
+    QCOMPARE(warnings.texts.size(), whole ? 0 : 2);
+    QCOMPARE(dialog.isVisible(), !whole);
+    QCOMPARE(readFile(databaseFile()), file);
 }
 
 void TestEditTable::catalogue_data()

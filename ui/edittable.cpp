@@ -127,7 +127,8 @@ void EditTable::readDatabase(QIODevice &file)
         // Counted on the bytes, so that a line beyond the limit is never split into its fields.
         const qint64 fieldCount = bytes.count('\t') + 1;
         const qint64 lineCells = model ? std::max<qint64>(fieldCount, model->columnCount()) : fieldCount;
-        if (lineCells > maxDatabaseCells - cells) {
+        const bool rowsFull = model && model->rowCount() >= maxDatabaseRows;
+        if (lineCells > maxDatabaseCells - cells || rowsFull) {
             losses |= NotReadWhole;
             return;
         }
