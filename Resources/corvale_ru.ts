@@ -63,6 +63,32 @@ will not be saved over, because this table does not hold all of it.
         <source>Some lines have more fields than the header has columns; saving would lose the extra fields.</source>
         <translation>В некоторых строках больше полей, чем столбцов в заголовке; при сохранении лишние поля были бы потеряны.</translation>
     </message>
+    <message>
+        <source>There was not enough memory to load it.</source>
+        <translation>Для ее загрузки не хватило памяти.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to write it.</source>
+        <translation>Для ее записи не хватило памяти.</translation>
+    </message>
+    <message>
+        <source>The database editor could not be opened: there is not enough memory to load the component database
+%1</source>
+        <translation>Не удалось открыть редактор базы данных: недостаточно памяти, чтобы загрузить базу данных компонентов
+%1</translation>
+    </message>
+    <message>
+        <source>The row could not be added: there is not enough memory.</source>
+        <translation>Не удалось добавить строку: недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>The row could not be deleted: there is not enough memory.</source>
+        <translation>Не удалось удалить строку: недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>The table could not be sorted: there is not enough memory.</source>
+        <translation>Не удалось отсортировать таблицу: недостаточно памяти.</translation>
+    </message>
 </context>
 <context>
     <name>Corvale</name>

@@ -1,3 +1,4 @@
+#include "componenttable.h"
 #include "databasefixture.h"
 #include "edittable.h"
 #include "fixturefile.h"
@@ -9,6 +10,7 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -32,10 +34,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+// Address sanitizer reserves far more address space than any limit a test could set.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALE_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -198,6 +213,98 @@ const char fiveRowsDatabase[] = "Name\tGroup\tCn\tSensitivity\tDensity\r\n"
                                 "d\tg1\r\n"
                                 "e\tg1\t2\t1\t0.75\r\n";
 
+// A database of rows lines "n0", "n1", ... with fields - 1 numbers of width digits each; the fifth field sorts the rows
+// backwards.
+QByteArray manyRows(int rows, int fields, int width)
+{
+    QByteArray bytes("Name");
+    for (int i = 1; i < fields; ++i)
+        bytes += "\tc" + QByteArray::number(i);
+    bytes += "\r\n";
+    for (int row = 0; row < rows; ++row) {
+        bytes += "n" + QByteArray::number(row);
+        for (int i = 1; i < fields; ++i)
+            bytes += '\t' + QByteArray::number(i == 4 ? rows - row : row % 97).rightJustified(width, '0');
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// Runs body in a child process and answers with its exit code, or -1 when it did not exit. Nothing returns into the
+// test framework from the child: a crash ends it at once, and it leaves by _exit.
+int inChild(const std::function<int()> &body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        for (int signal : {SIGABRT, SIGSEGV, SIGBUS})
+            ::signal(signal, SIG_DFL);
+        int code = 100;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Leaves the process about room bytes to allocate: the limit is set at what is mapped now, everything that can still
+// be had below it (memory freed earlier, the reserves of other threads' heaps) is taken up, and then the limit is
+// raised by room. The hard limit stays, so that the limit can be lifted again. What is taken stays taken: the child
+// ends soon.
+bool limitAddressSpace(qint64 room)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = status.readAll();
+    const int at = text.indexOf("VmSize:");
+    if (at < 0)
+        return false;
+    const qint64 used = text.mid(at + 7, text.indexOf('\n', at) - at - 7).replace("kB", "").trimmed().toLongLong()
+                        << 10;
+    std::vector<void *> taken;
+    taken.reserve(1 << 16);
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(used);
+    if (used <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    for (size_t size : {size_t(1) << 20, size_t(4096)}) {
+        while (taken.size() < taken.capacity()) {
+            void *block = std::malloc(size);
+            if (!block)
+                break;
+            taken.push_back(block);
+        }
+    }
+    limit.rlim_cur = rlim_t(used + room);
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+bool liftAddressSpaceLimit()
+{
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Lets the event loop run until count warnings have been answered, for at most ten seconds.
+template <typename Catcher> bool waitForWarnings(const Catcher &catcher, int count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (catcher.texts.size() < count && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return catcher.texts.size() == count;
+}
+
 } // namespace
 
 // Answers every message box that opens while it lives and keeps its text.
@@ -299,6 +406,10 @@ private slots:
     void pipeIsNeitherReadNorSaved();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
+    void rowLimit_data();
+    void rowLimit();
+    void openingWithoutMemoryWarns();
+    void actionsWithoutMemoryLeaveTableAsItWas();
     void catalogue_data();
     void catalogue();
     void warningsInRussian_data();
@@ -544,6 +655,14 @@ void TestEditTable::roundTrip_data()
     QTest::newRow("replacement character written in the file")
         << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n") << QByteArray("Name\r\nb\xef\xbf\xbd\r\na\r\n");
     QTest::newRow("single column") << QByteArray("Name\r\nb\r\na\r\n") << QByteArray("Name\r\nb\r\na\r\n");
+    QByteArray header("h0");
+    for (int i = 1; i < 3000; ++i)
+        header += "\th" + QByteArray::number(i);
+    const QByteArray full = QByteArray(header).replace('h', 'v') + "\r\n";
+    const QByteArray empty = QByteArray(2999, '\t') + "\r\n";
+    // The empty fifth field sorts before "v4".
+    QTest::newRow("wide header, a line as wide and an empty one")
+        << header + "\r\n" + full + empty << header + "\r\n" + empty + full;
     QTest::newRow("last line without a line end")
         << QByteArray("Name\tGroup\r\na\tb") << QByteArray("Name\tGroup\r\na\tb\r\n");
     QTest::newRow("header only") << QByteArray("Name\tGroup\tCn\tSensitivity\tDensity")
@@ -1281,6 +1400,129 @@ void TestEditTable::fullDiskKeepsOldFile()
     QCOMPARE(saved.count('\n'), old.count('\n'));
 }
 
+void TestEditTable::rowLimit_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("as many lines as the limit") << int(maxDatabaseRows);
+    QTest::newRow("one line beyond") << int(maxDatabaseRows) + 1;
+}
+
+// The lines up to the limit are shown; a file with more is not saved over.
+void TestEditTable::rowLimit()
+{
+    QFETCH(int, lines);
+    const bool whole = lines <= maxDatabaseRows;
+    QByteArray file("Name\r\n");
+    for (int i = 0; i < lines; ++i)
+        file += "n" + QByteArray::number(i) + "\r\n";
+    QVERIFY(writeDatabase(file));
+
+    WarningCatcher warnings;
+    EditTable dialog;
+    const QAbstractItemModel *model = tableView(dialog)->model();
+    QCOMPARE(model->rowCount(), int(maxDatabaseRows));
+    QCOMPARE(model->index(model->rowCount() - 1, 0).data().toString(), QStringLiteral("n%1").arg(maxDatabaseRows - 1));
+    dialog.show();
+    if (whole) {
+        QCoreApplication::processEvents();
+        QCOMPARE(warnings.texts, QStringList());
+    } else {
+        QTRY_COMPARE(warnings.texts.size(), 1);
+        QVERIFY2(warnings.texts.first().contains(QLatin1String("not read in full")),
+                 qPrintable(warnings.texts.first()));
+    }
+    button(dialog, "pushButton_ok")->click();
+    QCOMPARE(warnings.texts.size(), whole ? 0 : 2);
+    QCOMPARE(dialog.isVisible(), !whole);
+    QCOMPARE(readFile(databaseFile()), file);
+}
+
+void TestEditTable::openingWithoutMemoryWarns()
+{
+#if defined(Q_OS_LINUX) && !defined(CORVALE_ADDRESS_SANITIZER)
+    // A million cells want some hundred megabytes; the editor is given 64.
+    const QByteArray file = manyRows(100000, 10, 1);
+    QVERIFY(writeDatabase(file));
+    const QString path = databaseFile();
+    const int code = inChild([&path] {
+        QStringList texts;
+        bool editorShown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&texts, &editorShown] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                texts << box->text();
+                box->accept();
+            } else if (auto *editor = qobject_cast<EditTable *>(modal)) {
+                editorShown = true;
+                editor->reject();
+            }
+        });
+        poll.start(10);
+        if (!limitAddressSpace(64 << 20))
+            return 10;
+        EditTable::run(nullptr);
+        if (editorShown)
+            return 1;
+        if (texts.size() != 1)
+            return 2;
+        return texts.first().contains(QLatin1String("not enough memory")) && texts.first().contains(path) ? 0 : 3;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(readFile(databaseFile()), file);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
+}
+
+// A header click, Add and OK without the memory they need: each warns, and the table and the file stay as they were;
+// with the memory back, the same dialog adds and saves.
+void TestEditTable::actionsWithoutMemoryLeaveTableAsItWas()
+{
+#if defined(Q_OS_LINUX) && !defined(CORVALE_ADDRESS_SANITIZER)
+    const int rows = 20000;
+    const QByteArray file = manyRows(rows, 10, 30);
+    QVERIFY(writeDatabase(file));
+    const int code = inChild([this, &file, rows] {
+        WarningCatcher warnings;
+        EditTable dialog;
+        dialog.show();
+        QCoreApplication::processEvents();
+        QTableView *view = tableView(dialog);
+        const QAbstractItemModel *model = view->model();
+        const auto firstName = [model] { return model->index(0, 0).data().toString(); };
+        const QString first = QStringLiteral("n%1").arg(rows - 1);
+        if (firstName() != first || !limitAddressSpace(4 << 20))
+            return 64;
+        int failed = 0;
+        view->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+        if (!waitForWarnings(warnings, 1) || !warnings.texts.last().contains(QLatin1String("could not be sorted")) ||
+            firstName() != first || view->horizontalHeader()->sortIndicatorSection() != -1)
+            failed |= 1;
+        button(dialog, "pushButton")->click();
+        if (!waitForWarnings(warnings, 2) || !warnings.texts.last().contains(QLatin1String("could not be added")) ||
+            model->rowCount() != rows)
+            failed |= 2;
+        button(dialog, "pushButton_ok")->click();
+        if (!waitForWarnings(warnings, 3) || !warnings.texts.last().contains(QLatin1String("not enough memory")) ||
+            !dialog.isVisible())
+            failed |= 4;
+        if (!liftAddressSpaceLimit() || readFile(databaseFile()) != file)
+            failed |= 8;
+        button(dialog, "pushButton")->click();
+        button(dialog, "pushButton_ok")->click();
+        const QByteArray saved = readFile(databaseFile());
+        if (dialog.isVisible() || warnings.texts.size() != 3 || saved.count('\n') != rows + 2 ||
+            !saved.endsWith("\r\n\t\t\t\t\t\t\t\t\t\r\n"))
+            failed |= 16;
+        return failed;
+    });
+    QCOMPARE(code, 0);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
+}
+
 void TestEditTable::catalogue_data()
 {
     QTest::addColumn<QString>("context");
@@ -1295,6 +1537,12 @@ void TestEditTable::catalogue_data()
         "Some bytes of the file are no characters in the system's code page (%1); saving would replace them.",
         "The file has lines after the empty line that ends the table; saving would lose them.",
         "Some lines have more fields than the header has columns; saving would lose the extra fields.",
+        "There was not enough memory to load it.",
+        "There was not enough memory to write it.",
+        "The database editor could not be opened: there is not enough memory to load the component database\n%1",
+        "The row could not be added: there is not enough memory.",
+        "The row could not be deleted: there is not enough memory.",
+        "The table could not be sorted: there is not enough memory.",
     };
     for (const QString &source : editor)
         QTest::addRow("EditTable %s", qPrintable(source.left(40).replace(QLatin1Char('\n'), QLatin1Char(' '))))

@@ -222,8 +222,7 @@ void Corvale::on_pb_Settings_clicked()
 
 void Corvale::on_pb_EditTable_clicked()
 {
-    EditTable dialog;
-    dialog.exec();
+    EditTable::run(this);
 }
 
 void Corvale::on_pb_Add_clicked()

@@ -1,6 +1,7 @@
 #include "edittable.h"
 
 #include "componenttable.h"
+#include "memoryavailable.h"
 #include "mymodel.h"
 #include "numberdelegate.h"
 #include "numbertext.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QShowEvent>
@@ -18,10 +21,19 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
 
 const int numberColumn = 4;
+
+// What the framework allocates for the table, roughly and with room to spare: its memory is made sure of before the
+// framework's code, which does not survive a failed allocation, is asked to allocate it.
+const qint64 bytesPerItem = 320;     // an item with its text, made on loading
+const qint64 bytesPerSizedCell = 96; // a cell sized to its contents, and its place in the model's list of cells
+const qint64 bytesPerSection = 64;   // a row's or a column's header section, kept and sized
+const qint64 itemBatch = 65536;      // items made sure of at a time on loading
 
 // A line as the analysis reads it, but for a CR that ends a file without a final LF: the editor drops it too.
 bool readLine(QIODevice &device, qint64 &budget, QByteArray &line)
@@ -46,6 +58,14 @@ bool writeAll(QIODevice &device, const QByteArray &bytes)
     return true;
 }
 
+// Each header item made with its label: a label set on an item already in the model makes the model search its
+// header items for it, which grows with the square of the header.
+void setHeaderLabels(QStandardItemModel &model, const QStringList &labels)
+{
+    for (int column = 0; column < labels.size(); ++column)
+        model.setHorizontalHeaderItem(column, new QStandardItem(labels.at(column)));
+}
+
 } // namespace
 
 EditTable::EditTable(QWidget *parent, Qt::WindowFlags f)
@@ -68,37 +88,84 @@ EditTable::~EditTable()
     delete ui;
 }
 
+void EditTable::run(QWidget *parent)
+{
+    std::unique_ptr<EditTable> dialog;
+    try {
+        dialog.reset(new EditTable);
+    } catch (const std::bad_alloc &) {
+    }
+    if (dialog && !(dialog->losses & NoMemory)) {
+        dialog->exec();
+        return;
+    }
+    dialog.reset();
+    QMessageBox::warning(parent, tr("Edit source data"),
+                         tr("The database editor could not be opened: there is not enough memory to load the "
+                            "component database\n%1")
+                             .arg(QDir::toNativeSeparators(componentDatabasePath())));
+}
+
 void EditTable::loadTable()
 {
     MyModel *previous = model;
     model = nullptr;
     headerLine.clear();
     losses = 0;
-
-    const QString path = componentDatabasePath();
-    const QFileInfo info(path);
-    QFile file(path);
-    // Folders, pipes and devices are no database; opening a pipe would even wait for a writer.
-    if (info.exists() && !info.isFile())
-        losses |= NotReadWhole;
-    else if (file.open(QIODevice::ReadOnly))
-        readDatabase(file);
-    else if (file.exists())
-        losses |= NotReadWhole;
-    if (!model)
-        model = new MyModel(this);
-
-    ui->tableView->setModel(model);
+    try {
+        const QString path = componentDatabasePath();
+        const QFileInfo info(path);
+        QFile file(path);
+        // Folders, pipes and devices are no database; opening a pipe would even wait for a writer.
+        if (info.exists() && !info.isFile())
+            losses |= NotReadWhole;
+        else if (file.open(QIODevice::ReadOnly))
+            readDatabase(file);
+        else if (file.exists())
+            losses |= NotReadWhole;
+        if (!model)
+            model = new MyModel(this);
+        showTable();
+    } catch (const std::bad_alloc &) {
+        dropTable();
+    }
+    // Only now that the view shows the new table.
     delete previous;
+}
+
+void EditTable::showTable()
+{
+    const qint64 rows = model->rowCount();
+    const qint64 columns = model->columnCount();
+    if (!memoryAvailable(rows * columns * bytesPerSizedCell + (rows + columns) * bytesPerSection))
+        throw std::bad_alloc();
+    ui->tableView->setModel(model);
     const NumberDelegate::SizeHintMemo memo(delegate);
     // Widths first: a row's height depends on them where text wraps.
     ui->tableView->resizeColumnsToContents();
+    bool sorted = true;
+    const QMetaObject::Connection opening = connect(model, &MyModel::sortFailed, this, [&sorted] { sorted = false; });
     // Sets the header's sort indicator too, so that switching sorting on keeps this order.
     ui->tableView->sortByColumn(numberColumn, Qt::AscendingOrder);
     ui->tableView->setSortingEnabled(true);
+    disconnect(opening);
+    if (!sorted)
+        throw std::bad_alloc();
+    connect(model, &MyModel::sortFailed, this, &EditTable::warnSortFailed);
     // Sized after the sort: a row's height does not depend on its place, and rows of sizes other than the header's
     // default each cost a persistent index when sorted.
     ui->tableView->resizeRowsToContents();
+}
+
+// What a load that ran out of memory leaves: the memory given back, and an empty table that is never saved.
+void EditTable::dropTable()
+{
+    ui->tableView->setModel(nullptr);
+    delete model;
+    headerLine.clear();
+    losses |= NoMemory;
+    model = new MyModel(this);
+    ui->tableView->setModel(model);
 }
 
 void EditTable::readDatabase(QIODevice &file)
@@ -106,6 +173,18 @@ void EditTable::readDatabase(QIODevice &file)
     QTextCodec *codec = QTextCodec::codecForLocale();
     qint64 budget = maxDatabaseBytes;
     qint64 cells = 0;
+    qint64 items = 0;
+    qint64 roomForItems = 0;
+    // The framework's code makes the items: room for each next batch of them is made sure of before it does.
+    const auto makeRoom = [&items, &roomForItems](qint64 count) {
+        if (items + count > roomForItems) {
+            const qint64 batch = std::max(count, itemBatch);
+            if (!memoryAvailable(batch * bytesPerItem))
+                throw std::bad_alloc();
+            roomForItems = items + batch;
+        }
+        items += count;
+    };
     QByteArray bytes;
     while (!file.atEnd()) {
         if (!readLine(file, budget, bytes)) {
@@ -119,18 +198,20 @@ void EditTable::readDatabase(QIODevice &file)
         // Counted on the bytes, so that a line beyond the limit is never split into its fields.
         const qint64 fieldCount = bytes.count('\t') + 1;
         const qint64 lineCells = model ? std::max<qint64>(fieldCount, model->columnCount()) : fieldCount;
-        if (lineCells > maxDatabaseCells - cells) {
+        const bool rowsFull = model && model->rowCount() >= maxDatabaseRows;
+        if (lineCells > maxDatabaseCells - cells || rowsFull) {
             losses |= NotReadWhole;
             return;
         }
         const QString line = decodeLine(codec, bytes);
         const QStringList fields = line.split(QLatin1Char('\t'));
+        makeRoom(model ? std::min<qint64>(fields.size(), model->columnCount()) : fields.size());
         if (!model) {
             headerLine = line;
             // Made with one row and emptied, so that it starts with its columns and no rows.
             model = new MyModel(1, fields.size(), this);
             model->removeRow(0);
-            model->setHorizontalHeaderLabels(fields);
+            setHeaderLabels(*model, fields);
             continue;
         }
         cells += lineCells;
@@ -201,6 +282,8 @@ QString EditTable::lossText() const
         reasons << tr("The file has lines after the empty line that ends the table; saving would lose them.");
     if (losses & ExtraFields)
         reasons << tr("Some lines have more fields than the header has columns; saving would lose the extra fields.");
+    if (losses & NoMemory)
+        reasons << tr("There was not enough memory to load it.");
     return reasons.join(QLatin1Char('\n'));
 }
 
@@ -274,9 +357,18 @@ void EditTable::accept()
 {
     const QString path = componentDatabasePath();
     QString problem;
-    if (losses)
+    bool saved = false;
+    if (losses) {
         problem = lossText();
-    else if (saveTable(path, &problem)) {
+    } else {
+        try {
+            saved = saveTable(path, &problem);
+        } catch (const std::bad_alloc &) {
+            // The file's text is made whole before the file is written, and a write cut short leaves the old file.
+            problem = tr("There was not enough memory to write it.");
+        }
+    }
+    if (saved) {
         QDialog::accept();
         return;
     }
@@ -288,29 +380,72 @@ void EditTable::accept()
 
 void EditTable::on_pushButton_clicked()
 {
-    model->insertRow(model->rowCount());
-    {
-        const NumberDelegate::SizeHintMemo memo(delegate);
-        ui->tableView->resizeRowsToContents();
+    // The model's list of cells grows by a copy of itself, and every row is sized anew.
+    const qint64 rows = model->rowCount() + 1;
+    const qint64 cells = rows * model->columnCount();
+    try {
+        if (!memoryAvailable(cells * bytesPerSizedCell + rows * bytesPerSection))
+            throw std::bad_alloc();
+        model->insertRow(model->rowCount());
+        {
+            const NumberDelegate::SizeHintMemo memo(delegate);
+            ui->tableView->resizeRowsToContents();
+        }
+        ui->tableView->scrollToBottom();
+    } catch (const std::bad_alloc &) {
+        warnNoMemory(tr("The row could not be added: there is not enough memory."));
     }
-    ui->tableView->scrollToBottom();
 }
 
 void EditTable::on_pushButton_2_clicked()
 {
-    QList<int> rows;
-    const QModelIndexList selected = ui->tableView->selectionModel()->selectedIndexes();
-    for (const QModelIndex &index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    // Every cell of a row is selected, so each row number comes several times; remove it once.
-    int removed = -1;
-    for (int i = rows.size() - 1; i >= 0; --i) {
-        if (rows.at(i) == removed)
-            continue;
-        removed = rows.at(i);
-        model->removeRow(removed);
+    try {
+        QList<int> rows = selectedRows();
+        std::sort(rows.begin(), rows.end());
+        // A row selected twice comes twice; remove it once.
+        int removed = -1;
+        for (int i = rows.size() - 1; i >= 0; --i) {
+            if (rows.at(i) == removed)
+                continue;
+            removed = rows.at(i);
+            model->removeRow(removed);
+        }
+    } catch (const std::bad_alloc &) {
+        warnNoMemory(tr("The row could not be deleted: there is not enough memory."));
     }
+}
+
+// The row of every selected cell, once per range it lies in: taken from the ranges, because listing the cells of a
+// selected row of a wide table would take memory and time for each of its cells.
+QList<int> EditTable::selectedRows() const
+{
+    QList<int> rows;
+    const QItemSelection selection = ui->tableView->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    }
+    return rows;
+}
+
+// A header click that the memory did not suffice for: the rows keep their order, so the header shows no order.
+void EditTable::warnSortFailed()
+{
+    QHeaderView *header = ui->tableView->horizontalHeader();
+    {
+        // Taking the indicator away must not sort again.
+        const QSignalBlocker blocker(header);
+        header->setSortIndicator(-1, header->sortIndicatorOrder());
+    }
+    // After the click has been handled, not inside it.
+    QMetaObject::invokeMethod(
+        this, [this] { warnNoMemory(tr("The table could not be sorted: there is not enough memory.")); },
+        Qt::QueuedConnection);
+}
+
+void EditTable::warnNoMemory(const QString &text)
+{
+    QMessageBox::warning(this, windowTitle(), text);
 }
 
 void EditTable::on_pushButton_3_clicked()

@@ -1,9 +1,20 @@
 #include "mymodel.h"
 
+#include "memoryavailable.h"
+
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <new>
 #include <vector>
+
+namespace {
+
+// What sorting a row costs besides its cells: its sort key, the persistent indexes of the views and of the move, and
+// their lists.
+const qint64 bytesPerSortedRow = 512;
+
+} // namespace
 
 MyModel::MyModel(QObject *parent)
     : QStandardItemModel(parent)
@@ -27,10 +38,32 @@ void MyModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || rowCount() == 0)
         return;
+    // A header click reaches here through the framework's signals, which an exception must not cross.
+    try {
+        sortRows(column, order);
+    } catch (const std::bad_alloc &) {
+        emit sortFailed();
+    }
+}
+
+void MyModel::sortRows(int column, Qt::SortOrder order)
+{
+    // The order is found through a key per row, the views keep a persistent index or two per row while the layout
+    // changes, and the rows are moved through a list of every cell: room for all of it is made sure of first.
+    const qint64 cells = qint64(rowCount()) * columnCount();
+    if (!memoryAvailable(cells * qint64(sizeof(QStandardItem *)) + qint64(rowCount()) * bytesPerSortedRow))
+        throw std::bad_alloc();
+    const QVector<int> sorted = column < columnCount() ? sortedRows(column, order) : QVector<int>();
     const QList<QPersistentModelIndex> parents{QPersistentModelIndex()};
     emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
-    if (column < columnCount())
-        placeRows(sortedRows(column, order));
+    try {
+        if (!sorted.isEmpty())
+            placeRows(sorted);
+    } catch (const std::bad_alloc &) {
+        // Nothing was moved: the views get their layout back as it was.
+        emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
+        throw;
+    }
     emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -121,7 +154,8 @@ QVector<int> MyModel::sortedByItems(int column, Qt::SortOrder order) const
     return sorted + withoutCell;
 }
 
-// Moves row sourceRows[i] to row i, items and persistent indexes alike, without signals.
+// Moves row sourceRows[i] to row i, items and persistent indexes alike, without signals. Should memory run out, it
+// does so before anything has moved.
 void MyModel::placeRows(const QVector<int> &sourceRows)
 {
     const int rows = rowCount();
@@ -147,9 +181,10 @@ void MyModel::placeRows(const QVector<int> &sourceRows)
         placed << createIndex(target.value(index.row(), index.row()), index.column(), index.internalPointer());
     }
 
+    std::vector<QStandardItem *> cells(size_t(rows) * size_t(columns));
+    // From here on nothing allocates but the persistent indexes' moves, for which the sort made room.
     const QSignalBlocker blocker(this);
     changePersistentIndexList(persistent, parked);
-    std::vector<QStandardItem *> cells(size_t(rows) * size_t(columns));
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column)
             cells[size_t(row) * size_t(columns) + size_t(column)] = takeItem(row, column);

@@ -15,9 +15,14 @@ public:
     MyModel(int rows, int columns, QObject *parent = nullptr);
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Where the memory for a sort is not there, the rows keep their order and sortFailed() is emitted.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+signals:
+    void sortFailed();
+
 private:
+    void sortRows(int column, Qt::SortOrder order);
     QVector<int> sortedRows(int column, Qt::SortOrder order) const;
     QVector<int> sortedByItems(int column, Qt::SortOrder order) const;
     void placeRows(const QVector<int> &sourceRows);
