@@ -166,6 +166,10 @@ will not be saved over, because this table does not hold all of it.
         <source>The report could not be written to the folder %1.</source>
         <translation>Не удалось записать отчет в папку %1.</translation>
     </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> и еще %1</translation>
+    </message>
 </context>
 <context>
     <name>CorvaleClass</name>

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopedPointer>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -108,6 +109,24 @@ QString plainTextOf(const QString &html)
     return document.toPlainText();
 }
 
+// The status line of the given names, as the dialog shows it in Russian, all of them as links.
+QString russianStatus(const QStringList &names)
+{
+    QStringList links;
+    for (const QString &name : names)
+        links << QStringLiteral("<a href=\"%1\">%1</a>").arg(name);
+    return QStringLiteral("Не найденные компоненты:") + links.join(QStringLiteral(", "));
+}
+
+// Names of distinctUnknownPeaks as the status line lists them, from the first.
+QStringList unknownNames(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("unknown %1 (%2)").arg(i, 6, 10, QLatin1Char('0')).arg(100 + i);
+    return names;
+}
+
 } // namespace
 
 class TestCorvale : public QObject
@@ -146,6 +165,10 @@ private slots:
     void singleChromatogramGroupTables();
     void statusLineEscapesNames();
     void notFoundFunctions();
+    void notFoundStatus_data();
+    void notFoundStatus();
+    void statusLineNamesAtMost_data();
+    void statusLineNamesAtMost();
     void twoChromatograms();
     void unreadableChromatogramStaysListed();
     void refreshReplacesEverything();
@@ -1032,6 +1055,88 @@ void TestCorvale::notFoundFunctions()
     document.setHtml(links);
     for (QTextBlock::iterator it = document.begin().begin(); !it.atEnd(); ++it)
         QVERIFY(it.fragment().charFormat().fontWeight() <= QFont::Normal);
+}
+
+void TestCorvale::notFoundStatus_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("moreNames");
+    QTest::addColumn<QString>("expected"); // "<all links>": notFoundLinks of all names; "<N links>": of the first N
+
+    QStringList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred << QStringLiteral("n%1 (%1)").arg(i);
+    QStringList many = hundred;
+    for (int i = 100; i < 100000; ++i)
+        many << QStringLiteral("n%1 (%1)").arg(i);
+    const QString more = QStringLiteral(" and %1 more");
+
+    QTest::newRow("none") << QStringList() << more << QString();
+    // As ever, the status line lists names when their joined text is not empty.
+    QTest::newRow("one empty name") << QStringList{QString()} << more << QString();
+    QTest::newRow("two empty names") << QStringList{QString(), QString()} << more << QStringLiteral("Prefix: ");
+    QTest::newRow("one name") << QStringList{QStringLiteral("a (1)")} << more << QStringLiteral("Prefix: <all links>");
+    QTest::newRow("100 names, all listed") << hundred << more << QStringLiteral("Prefix: <all links>");
+    QTest::newRow("101 names") << (hundred + QStringList{QStringLiteral("last (7)")}) << more
+                               << QStringLiteral("Prefix: <100 links> and 1 more");
+    QTest::newRow("100,000 names") << many << more << QStringLiteral("Prefix: <100 links> and 99900 more");
+    QTest::newRow("an empty name among the first 100")
+        << (QStringList{QString()} + hundred) << more << QStringLiteral("Prefix: <99 links> and 1 more");
+    // The remark is a translated text, escaped like the names.
+    QTest::newRow("remark escaped") << (hundred + hundred) << QStringLiteral(" <%1> & more")
+                                    << QStringLiteral("Prefix: <100 links> &lt;100&gt; &amp; more");
+}
+
+void TestCorvale::notFoundStatus()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, moreNames);
+    QFETCH(QString, expected);
+
+    CAnalysis analysis;
+    analysis.notFound = names;
+    QStringList first;
+    for (const QString &name : names.mid(0, 100)) {
+        if (!name.isEmpty())
+            first << QStringLiteral("<a href=\"%1\">%1</a>").arg(name);
+    }
+    expected.replace(QStringLiteral("<all links>"), notFoundLinks(analysis));
+    expected.replace(QRegularExpression(QStringLiteral("<\\d+ links>")), first.join(QStringLiteral(", ")));
+    QCOMPARE(::notFoundStatus(analysis, QStringLiteral("Prefix: "), moreNames), expected);
+    QCOMPARE(hasNotFound(analysis), !notFoundText(analysis).isEmpty());
+}
+
+void TestCorvale::statusLineNamesAtMost_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("99") << 99;
+    QTest::newRow("100") << 100;
+    QTest::newRow("101") << 101;
+    QTest::newRow("2500") << 2500;
+}
+
+void TestCorvale::statusLineNamesAtMost()
+{
+    QFETCH(int, count);
+    QVERIFY(writeFixtureChromatogram(scratch("many.stg"), QStringLiteral("Many"), distinctUnknownPeaks(count)));
+    Corvale *d = makeDialog();
+    QVERIFY(d->analysis.addFile(scratch("many.stg")));
+    d->refreshResults();
+
+    // The first hundred names as links, as they always were, then how many more there are.
+    const QStringList names = unknownNames(count);
+    QCOMPARE(d->analysis.notFound, names);
+    const QString more = count > 100 ? QStringLiteral(" и еще %1").arg(count - 100) : QString();
+    QCOMPARE(d->ui->lblStatus->text(), russianStatus(names.mid(0, 100)) + more);
+    QCOMPARE(linksOf(d->ui->lblStatus->text()).size(), std::min(count, 100));
+    QVERIFY(!d->ui->lblIconStatus->isHidden());
+    QCOMPARE(d->ui->tableResults->rowCount(), count + 1);
+
+    d->ui->pb_En->click();
+    d->refreshResults();
+    const QString english = count > 100 ? QStringLiteral(" and %1 more").arg(count - 100) : QString();
+    QVERIFY(d->ui->lblStatus->text().startsWith(QLatin1String("Components not found: <a href=")));
+    QVERIFY(d->ui->lblStatus->text().endsWith(QStringLiteral("</a>") + english));
 }
 
 void TestCorvale::twoChromatograms()

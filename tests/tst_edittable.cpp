@@ -1303,6 +1303,8 @@ void TestEditTable::catalogue_data()
                                           << "Report";
     QTest::newRow("Corvale report not written") << "Corvale"
                                                 << "The report could not be written to the folder %1.";
+    QTest::newRow("Corvale more names") << "Corvale"
+                                        << " and %1 more";
 }
 
 void TestEditTable::catalogue()

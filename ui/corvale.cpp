@@ -180,7 +180,8 @@ void Corvale::refreshResults()
     const IdentifiedSums sums = fillComponentTable(ui->tableResults, analysis);
     identifiedMassSum = sums.mass;
     identifiedVolSum = sums.volume;
-    showNotFound(ui->lblStatus, ui->lblIconStatus, analysis, tr("Components not found: "));
+    showNotFound(ui->lblStatus, ui->lblIconStatus,
+                 notFoundStatus(analysis, tr("Components not found: "), tr(" and %1 more")));
     const QString sumLabel = tr("Summa");
     fillCarbonTables(ui->t1, ui->t2, ui->t3, analysis, sumLabel);
     fillGroupTable(ui->t4);

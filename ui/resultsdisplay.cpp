@@ -195,15 +195,10 @@ IdentifiedSums fillComponentTable(QTableWidget *results, const CAnalysis &analys
     return sums.mass != 0 ? sums : IdentifiedSums();
 }
 
-void showNotFound(QLabel *status, QLabel *icon, const CAnalysis &analysis, const QString &prefix)
+void showNotFound(QLabel *status, QLabel *icon, const QString &text)
 {
-    if (!notFoundText(analysis).isEmpty()) {
-        status->setText(prefix + notFoundLinks(analysis));
-        icon->show();
-    } else {
-        status->setText(QString());
-        icon->hide();
-    }
+    status->setText(text);
+    icon->setVisible(!text.isEmpty());
 }
 
 void fillCarbonTables(QTableWidget *mass, QTableWidget *volume, QTableWidget *mole, const CAnalysis &analysis,
@@ -274,14 +269,34 @@ QString notFoundText(const CAnalysis &analysis)
     return analysis.notFound.join(QStringLiteral(", "));
 }
 
-QString notFoundLinks(const CAnalysis &analysis)
+bool hasNotFound(const CAnalysis &analysis)
+{
+    // Two names give at least their separator, and one name itself.
+    const QStringList &names = analysis.notFound;
+    return names.size() > 1 || (names.size() == 1 && !names.first().isEmpty());
+}
+
+QString notFoundLinks(const CAnalysis &analysis, int count)
 {
     QStringList links;
-    for (const QString &name : analysis.notFound) {
+    const int end = std::min(count, int(analysis.notFound.size()));
+    for (int i = 0; i < end; ++i) {
+        const QString &name = analysis.notFound.at(i);
         if (name.isEmpty())
             continue;
         const QString escaped = name.toHtmlEscaped();
         links << QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped);
     }
     return links.join(QStringLiteral(", "));
+}
+
+QString notFoundStatus(const CAnalysis &analysis, const QString &prefix, const QString &moreNames)
+{
+    if (!hasNotFound(analysis))
+        return QString();
+    QString text = prefix + notFoundLinks(analysis, maxStatusNames);
+    const int more = analysis.notFound.size() - maxStatusNames;
+    if (more > 0)
+        text += moreNames.arg(more).toHtmlEscaped();
+    return text;
 }
