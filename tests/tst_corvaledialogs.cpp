@@ -1,6 +1,7 @@
 // The main dialog's buttons that reach the report, the report settings and the database editor.
 #include "corvale.h"
 #include "databasefixture.h"
+#include "fixturefile.h"
 #include "guitestmain.h"
 #include "modaldriver.h"
 #include "peakfixture.h"
@@ -26,6 +27,7 @@ private slots:
     void cleanup();
     void reportWritesAndOpensPage();
     void reportUsesStoredSwitches();
+    void reportWarnsWhenPageCannotBeWritten_data();
     void reportWarnsWhenPageCannotBeWritten();
     void settingsButtonShowsDialog();
     void databaseButtonShowsEditor();
@@ -114,10 +116,25 @@ void TestCorvaleDialogs::reportUsesStoredSwitches()
     QVERIFY(!pageText(sink.urls.last()).contains(QStringLiteral("mystery")));
 }
 
+void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("plainFile");
+    // A missing folder gives Unix no temporary path at all; the page must not land in the root folder then.
+    QTest::newRow("missing folder") << QStringLiteral("no such folder") << false;
+    QTest::newRow("a file, not a folder") << QStringLiteral("plain file") << true;
+}
+
 void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten()
 {
-    const QString missing = scratch->filePath(QStringLiteral("no such folder"));
-    qputenv("TMPDIR", QFile::encodeName(missing));
+    QFETCH(QString, folder);
+    QFETCH(bool, plainFile);
+    const QString path = scratch->filePath(folder);
+    if (plainFile)
+        QVERIFY(writeFile(path, "not a folder"));
+    const QStringList rootPages = QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files);
+    const QStringList scratchFiles = QDir(scratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    qputenv("TMPDIR", QFile::encodeName(path));
     QString warning;
     ModalDriver driver([&warning](QWidget *modal) {
         if (auto box = qobject_cast<QMessageBox *>(modal))
@@ -126,9 +143,11 @@ void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten()
     });
     dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
     QCOMPARE(driver.seenClassName(), QStringLiteral("QMessageBox"));
-    QVERIFY2(warning.contains(QStringLiteral("no such folder")), qPrintable(warning));
+    QCOMPARE(warning, QStringLiteral("Не удалось записать отчет в папку %1.").arg(path));
     QVERIFY(sink.urls.isEmpty());
     QVERIFY(dialog->tempFiles.isEmpty());
+    QCOMPARE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files), rootPages);
+    QCOMPARE(QDir(scratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), scratchFiles);
 }
 
 void TestCorvaleDialogs::settingsButtonShowsDialog()

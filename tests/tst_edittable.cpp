@@ -1,5 +1,6 @@
 #include "databasefixture.h"
 #include "edittable.h"
+#include "filesizelimit.h"
 #include "fixturefile.h"
 #include "guitestmain.h"
 #include "modaldriver.h"
@@ -31,9 +32,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,34 +226,6 @@ private:
     QTimer timer;
 };
 
-// Writes beyond the limit fail with EFBIG, as they fail with ENOSPC on a full disk, while the limit lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        // Otherwise the kernel ends the process at the first write beyond the limit.
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active = false;
-
-private:
-    rlimit previous;
-    void (*previousHandler)(int);
-};
-
 class TestEditTable : public QObject
 {
     Q_OBJECT
@@ -285,6 +256,7 @@ private slots:
     void deleteRows();
     void print_data();
     void print();
+    void printFailureWarns_data();
     void printFailureWarns();
     void saveCreatesMissingFolders();
     void saveFailureKeepsDialogOpen_data();
@@ -915,23 +887,50 @@ void TestEditTable::print()
              (QLatin1String(pagePrefix) + body + QLatin1String(pageSuffix)).toUtf8());
 }
 
+void TestEditTable::printFailureWarns_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    // Unix gives no temporary path for a missing folder; the page must not land in the root folder then.
+    QTest::newRow("missing folder") << "missing";
+    QTest::newRow("a file, not a folder") << "file";
+    QTest::newRow("disk full midway") << "full";
+}
+
 void TestEditTable::printFailureWarns()
 {
+    QFETCH(QString, obstacle);
     QVERIFY(writeDatabase("Name\tGroup\r\na\tb\r\n"));
-    // The temporary folder is a plain file, so no page can be made there.
-    const QString blocked = folder->path() + QStringLiteral("/not-a-folder");
-    QFile plain(blocked);
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    qputenv("TMPDIR", QFile::encodeName(blocked));
+    QString temporary = tempHome;
+    if (obstacle == QLatin1String("missing")) {
+        temporary = folder->path() + QStringLiteral("/no such folder");
+    } else if (obstacle == QLatin1String("file")) {
+        // The temporary folder is a plain file, so no page can be made there.
+        temporary = folder->path() + QStringLiteral("/not-a-folder");
+        QFile plain(temporary);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    const QStringList rootPages = QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files);
+    const QStringList scratch = QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     UrlCatcher opened;
     WarningCatcher warnings;
     EditTable dialog;
-    button(dialog, "pushButton_3")->click();
+    {
+        // The page is longer than the limit, so it is cut short on the disk.
+        FileSizeLimit limit(obstacle == QLatin1String("full") ? 100 : RLIM_INFINITY);
+        QVERIFY(limit.active);
+        button(dialog, "pushButton_3")->click();
+    }
     QCOMPARE(opened.urls, QList<QUrl>());
     QCOMPARE(warnings.texts.size(), 1);
-    QVERIFY2(warnings.texts.first().contains(blocked), qPrintable(warnings.texts.first()));
+    QVERIFY2(warnings.texts.first().startsWith(
+                 QStringLiteral("The print-out could not be written to the temporary folder\n%1\n\n").arg(temporary)),
+             qPrintable(warnings.texts.first()));
+    // No page anywhere: not in the temporary folder, not beside it, not in the root folder.
+    QCOMPARE(QDir(tempHome).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), scratch);
+    QCOMPARE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files), rootPages);
 }
 
 void TestEditTable::saveCreatesMissingFolders()

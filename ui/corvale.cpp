@@ -7,6 +7,7 @@
 #include "resultsdisplay.h"
 #include "rowsizingdelegate.h"
 #include "settings.h"
+#include "temporarypage.h"
 #include "ui_corvale.h"
 #include "windowplacement.h"
 
@@ -207,12 +208,11 @@ void Corvale::on_pb_Report_clicked()
     if (fileName.isEmpty()) {
         QMessageBox::warning(this, tr("Report"),
                              tr("The report could not be written to the folder %1.")
-                                 .arg(QDir::toNativeSeparators(Report::pageFolder())));
+                                 .arg(QDir::toNativeSeparators(TemporaryPage::folder())));
         return;
     }
     tempFiles.append(fileName);
-    // fromLocalFile gives file:///tmp/... here and file:///C:/... on Windows; "file:///" + name would not.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    TemporaryPage::open(fileName);
 }
 
 void Corvale::on_pb_Settings_clicked()
