@@ -4,6 +4,7 @@
 #include "databasefixture.h"
 #include "fixturefile.h"
 #include "guitestmain.h"
+#include "littleroom.h"
 #include "modaldriver.h"
 #include "peakfixture.h"
 #include "resultsdisplay.h"
@@ -20,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -109,6 +111,22 @@ QString plainTextOf(const QString &html)
     return document.toPlainText();
 }
 
+// Everything a refresh puts on screen, as text: the cells of the eight tables, the status line, its icon and the
+// identified sums that the report reads.
+QStringList shownResults(const Corvale *d)
+{
+    const Ui_CorvaleClass &ui = *d->ui;
+    QStringList shown;
+    for (const QTableWidget *table : {ui.chmWidget, ui.tableResults, ui.t1, ui.t2, ui.t3, ui.t4, ui.t5, ui.t6}) {
+        shown << QStringLiteral("%1: %2 rows").arg(table->objectName()).arg(table->rowCount());
+        for (int row = 0; row < table->rowCount(); ++row)
+            shown << rowTexts(table, row).join(QLatin1Char('|'));
+    }
+    shown << ui.lblStatus->text() << (ui.lblIconStatus->isHidden() ? "icon hidden" : "icon shown")
+          << QString::number(d->identifiedMassSum) << QString::number(d->identifiedVolSum);
+    return shown;
+}
+
 // The status line of the given names, as the dialog shows it in Russian, all of them as links.
 QString russianStatus(const QStringList &names)
 {
@@ -126,6 +144,12 @@ QStringList unknownNames(int count)
         names << QStringLiteral("unknown %1 (%2)").arg(i, 6, 10, QLatin1Char('0')).arg(100 + i);
     return names;
 }
+
+// Result rows that a Recalc under little room has no room for: far more than kLittleRoom holds, and within the
+// rows that the calculation lets a refresh have.
+const int kManyNames = 15000;
+const qint64 kLittleRoom = 16 << 20;
+const QString kOutOfMemory = QStringLiteral("Недостаточно памяти, чтобы рассчитать и показать результаты.");
 
 } // namespace
 
@@ -200,6 +224,9 @@ private slots:
     void refreshLeavesNoHighlight();
 
     void destructorRemovesReportFiles();
+
+    void recalcOutOfMemoryKeepsResults();
+    void addOutOfMemoryKeepsList();
 
 private:
     QString scratch(const QString &name) const { return scratchDir->filePath(name); }
@@ -1785,6 +1812,106 @@ void TestCorvale::destructorRemovesReportFiles()
     QVERIFY(!QFile::exists(first));
     QVERIFY(!QFile::exists(second));
     QVERIFY(QFile::exists(scratch("other.htm")));
+}
+
+// ------------------------------------------------------------------------------------------ out of memory
+
+void TestCorvale::recalcOutOfMemoryKeepsResults()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    writeSingle(scratch("one.stg"));
+    QVERIFY(writeFixtureChromatogram(scratch("many.stg"), QStringLiteral("Many"), distinctUnknownPeaks(kManyNames)));
+    Corvale *d = makeDialog();
+    QVERIFY(d->analysis.addFile(scratch("one.stg")));
+    d->refreshResults();
+    const QStringList shown = shownResults(d);
+    const ComponentTable components = d->analysis.components;
+    const QStringList notFound = d->analysis.notFound;
+    // Listed, not yet calculated: the next Recalc needs room for many more result rows than the child has.
+    QVERIFY(d->analysis.addFile(scratch("many.stg")));
+
+    const ChildOutcome outcome = runWithLittleRoom(kLittleRoom, [&] {
+        QStringList failures;
+        QString warning;
+        {
+            ModalDriver driver([&warning](QWidget *modal) {
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    warning = box->text();
+                modal->close();
+            });
+            d->ui->pb_Recalc->click();
+        }
+        if (!warning.startsWith(kOutOfMemory))
+            failures << QStringLiteral("warning: ") + warning;
+        if (shownResults(d) != shown)
+            failures << QStringLiteral("the results shown changed");
+        if (d->analysis.components != components || d->analysis.notFound != notFound)
+            failures << QStringLiteral("the analysis changed");
+        // Without the large chromatogram the dialog refreshes as before.
+        d->analysis.files.remove(scratch("many.stg"));
+        d->ui->pb_Recalc->click();
+        if (shownResults(d) != shown)
+            failures << QStringLiteral("the next Recalc did not show the results");
+        return failures.join(QLatin1Char('\n')).toUtf8();
+    });
+    QVERIFY2(outcome.exited, qPrintable(QStringLiteral("the child ended by signal %1").arg(outcome.status)));
+    QCOMPARE(QString::fromUtf8(outcome.report), QString());
+    QCOMPARE(outcome.status, 0);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
+}
+
+void TestCorvale::addOutOfMemoryKeepsList()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    writeSingle(scratch("one.stg"));
+    QVERIFY(writeFixtureChromatogram(scratch("many.stg"), QStringLiteral("Many"), distinctUnknownPeaks(kManyNames)));
+    Corvale *d = makeDialog();
+    QVERIFY(d->analysis.addFile(scratch("one.stg")));
+    d->refreshResults();
+    const QStringList shown = shownResults(d);
+    const QString folder = scratchDir->path();
+
+    const ChildOutcome outcome = runWithLittleRoom(kLittleRoom, [&] {
+        // Two modal dialogs in turn: the file dialog, then the warning.
+        QStringList dialogs;
+        QString warning;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                dialogs << QStringLiteral("files");
+                files->setDirectory(folder);
+                files->selectFile(QStringLiteral("many.stg"));
+                static_cast<QDialog *>(files)->accept();
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                dialogs << QStringLiteral("warning");
+                warning = box->text();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        d->ui->pb_Add->click();
+
+        QStringList failures;
+        if (dialogs != QStringList{QStringLiteral("files"), QStringLiteral("warning")})
+            failures << QStringLiteral("dialogs: ") + dialogs.join(QLatin1Char(' '));
+        if (!warning.startsWith(kOutOfMemory))
+            failures << QStringLiteral("warning: ") + warning;
+        // The list goes back, so that the list, the results and the report agree.
+        if (d->analysis.files.keys() != QStringList{scratch("one.stg")})
+            failures << QStringLiteral("files: ") + d->analysis.files.keys().join(QLatin1Char(' '));
+        if (shownResults(d) != shown)
+            failures << QStringLiteral("the results shown changed");
+        return failures.join(QLatin1Char('\n')).toUtf8();
+    });
+    QVERIFY2(outcome.exited, qPrintable(QStringLiteral("the child ended by signal %1").arg(outcome.status)));
+    QCOMPARE(QString::fromUtf8(outcome.report), QString());
+    QCOMPARE(outcome.status, 0);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
 }
 
 CORVALE_GUI_TEST_MAIN(TestCorvale)

@@ -3,6 +3,7 @@
 #include "databasefixture.h"
 #include "fixturefile.h"
 #include "guitestmain.h"
+#include "littleroom.h"
 #include "modaldriver.h"
 #include "peakfixture.h"
 #include "urlcatcher.h"
@@ -29,6 +30,7 @@ private slots:
     void reportUsesStoredSwitches();
     void reportWarnsWhenPageCannotBeWritten_data();
     void reportWarnsWhenPageCannotBeWritten();
+    void reportOutOfMemoryWritesNothing();
     void settingsButtonShowsDialog();
     void databaseButtonShowsEditor();
     void editedDatabaseReachesNextRecalc();
@@ -148,6 +150,56 @@ void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten()
     QVERIFY(dialog->tempFiles.isEmpty());
     QCOMPARE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files), rootPages);
     QCOMPARE(QDir(scratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), scratchFiles);
+}
+
+void TestCorvaleDialogs::reportOutOfMemoryWritesNothing()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    // The first report starts the threads that the transformer keeps, which a forked child has not got; it is made
+    // of the small results, so that the memory it frees cannot give the child room.
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QCOMPARE(sink.urls.size(), 1);
+    // Many result rows, shown; the report of them needs far more memory than the child has left.
+    const QString many = scratch->filePath(QStringLiteral("many.stg"));
+    QVERIFY(writeFixtureChromatogram(many, QStringLiteral("Many"), distinctUnknownPeaks(15000)));
+    QVERIFY(dialog->analysis.addFile(many));
+    QVERIFY(dialog->refreshResults());
+    const QStringList pages = dialog->tempFiles;
+    const QString tempFolder = scratch->filePath(QStringLiteral("tmp"));
+    const QStringList files = QDir(tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const ChildOutcome outcome = runWithLittleRoom(16 << 20, [&] {
+        QStringList failures;
+        QString warning;
+        {
+            ModalDriver driver([&warning](QWidget *modal) {
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    warning = box->text();
+                modal->close();
+            });
+            dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+        }
+        if (warning != QStringLiteral("Недостаточно памяти, чтобы составить отчет."))
+            failures << QStringLiteral("warning: ") + warning;
+        if (sink.urls.size() != 1)
+            failures << QStringLiteral("a page was opened");
+        if (dialog->tempFiles != pages)
+            failures << QStringLiteral("the report files changed");
+        const QStringList now = QDir(tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (now != files)
+            failures << QStringLiteral("files now: ") + now.join(QLatin1Char(' '));
+        return failures.join(QLatin1Char('\n')).toUtf8();
+    });
+    QVERIFY2(outcome.exited, qPrintable(QStringLiteral("the child ended by signal %1").arg(outcome.status)));
+    QCOMPARE(QString::fromUtf8(outcome.report), QString());
+    QCOMPARE(outcome.status, 0);
+    // Given the memory, the same report is written.
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QCOMPARE(sink.urls.size(), 2);
+    QVERIFY(pageText(sink.urls.last()).contains(QStringLiteral("unknown 014999")));
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
 }
 
 void TestCorvaleDialogs::settingsButtonShowsDialog()

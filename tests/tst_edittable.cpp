@@ -3,6 +3,7 @@
 #include "filesizelimit.h"
 #include "fixturefile.h"
 #include "guitestmain.h"
+#include "littleroom.h"
 #include "modaldriver.h"
 #include "mymodel.h"
 #include "urlcatcher.h"
@@ -258,6 +259,7 @@ private slots:
     void print();
     void printFailureWarns_data();
     void printFailureWarns();
+    void printOutOfMemoryWritesNothing();
     void saveCreatesMissingFolders();
     void saveFailureKeepsDialogOpen_data();
     void saveFailureKeepsDialogOpen();
@@ -933,6 +935,53 @@ void TestEditTable::printFailureWarns()
     QCOMPARE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files), rootPages);
 }
 
+void TestEditTable::printOutOfMemoryWritesNothing()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    // 2,000 rows of nine 1,000-character fields: a page of some 16 million characters, beyond the child's room.
+    QByteArray file = "Name\tA\tB\tC\tD\tE\tF\tG\tH\r\n";
+    for (int row = 0; row < 2000; ++row) {
+        QByteArrayList fields;
+        for (char c = 'a'; c < 'j'; ++c)
+            fields << QByteArray(1000, c) + QByteArray::number(row);
+        file += fields.join('\t') + "\r\n";
+    }
+    QVERIFY(writeDatabase(file));
+    UrlCatcher opened;
+    EditTable dialog;
+
+    const ChildOutcome outcome = runWithLittleRoom(16 << 20, [&] {
+        QStringList failures;
+        QString warning;
+        {
+            ModalDriver driver([&warning](QWidget *modal) {
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    warning = box->text();
+                modal->close();
+            });
+            button(dialog, "pushButton_3")->click();
+        }
+        if (warning != QLatin1String("There is not enough memory to make the print-out."))
+            failures << QStringLiteral("warning: ") + warning;
+        if (!opened.urls.isEmpty())
+            failures << QStringLiteral("a page was opened");
+        const QStringList files = QDir(tempHome).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (!files.isEmpty())
+            failures << QStringLiteral("files written: ") + files.join(QLatin1Char(' '));
+        return failures.join(QLatin1Char('\n')).toUtf8();
+    });
+    QVERIFY2(outcome.exited, qPrintable(QStringLiteral("the child ended by signal %1").arg(outcome.status)));
+    QCOMPARE(QString::fromUtf8(outcome.report), QString());
+    QCOMPARE(outcome.status, 0);
+    // Given the memory, the page is written whole.
+    button(dialog, "pushButton_3")->click();
+    QCOMPARE(opened.urls.size(), 1);
+    QVERIFY(QFileInfo(opened.urls.first().toLocalFile()).size() > 16000000);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
+}
+
 void TestEditTable::saveCreatesMissingFolders()
 {
     dataHome = folder->path() + QStringLiteral("/new/deeper/data");
@@ -1290,6 +1339,7 @@ void TestEditTable::catalogue_data()
         "The file was not read in full, so saving it would lose the rest of it.",
         "The component database was not saved to\n%1\n\n%2",
         "The print-out could not be written to the temporary folder\n%1\n\n%2",
+        "There is not enough memory to make the print-out.",
         "The component database\n%1\nwill not be saved over, because this table does not hold all of it.\n\n%2",
         "Some bytes of the file are no characters in the system's code page (%1); saving would replace them.",
         "The file has lines after the empty line that ends the table; saving would lose them.",
@@ -1302,6 +1352,12 @@ void TestEditTable::catalogue_data()
                                           << "Report";
     QTest::newRow("Corvale report not written") << "Corvale"
                                                 << "The report could not be written to the folder %1.";
+    QTest::newRow("Corvale report out of memory") << "Corvale"
+                                                  << "There is not enough memory to make the report.";
+    QTest::newRow("Corvale results out of memory")
+        << "Corvale"
+        << "There is not enough memory to calculate and show the results. The chromatogram list and the results stay "
+           "as they were.";
     QTest::newRow("Corvale more names") << "Corvale"
                                         << " and %1 more";
 }

@@ -16,6 +16,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -334,9 +335,15 @@ QString EditTable::printPage() const
 
 void EditTable::on_pushButton_3_clicked()
 {
+    QString fileName;
     QString problem;
-    // In the locale's code page, as the database itself; the page names none.
-    const QString fileName = TemporaryPage::write(QTextCodec::codecForLocale()->fromUnicode(printPage()), &problem);
+    try {
+        // In the locale's code page, as the database itself; the page names none.
+        fileName = TemporaryPage::write(QTextCodec::codecForLocale()->fromUnicode(printPage()), &problem);
+    } catch (const std::bad_alloc &) {
+        QMessageBox::warning(this, windowTitle(), tr("There is not enough memory to make the print-out."));
+        return;
+    }
     if (fileName.isEmpty()) {
         QMessageBox::warning(this, windowTitle(),
                              tr("The print-out could not be written to the temporary folder\n%1\n\n%2")

@@ -1,16 +1,18 @@
 #ifndef CORVALE_RESULTSDISPLAY_H
 #define CORVALE_RESULTSDISPLAY_H
 
-#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <limits>
 
 class CAnalysis;
+class CellGrid;
 class QLabel;
 class QTableWidget;
 
-// The main dialog's tables as the results fill them; Corvale::refreshResults calls these in turn.
+// The main dialog's tables as the results fill them; Corvale::refreshResults calls these in turn with the cells
+// that ResultCells made beforehand.
 
 // The columns of the results table.
 enum ResultsColumn {
@@ -46,20 +48,22 @@ void setSingleRowSelection(QTableWidget *table);
 void forgetSelection(QTableWidget *table);
 
 // The loaded chromatograms: file name and sample text, in path order.
-void showChromatogramList(QTableWidget *list, const QMap<QString, QString> &files);
-// The listed components sorted by time, then the heavy-fraction, identified and unidentified sums.
+void showChromatogramList(QTableWidget *list, CellGrid &cells);
+// The component rows, sorted by time, then the rows of totals below them.
+void showComponentTable(QTableWidget *results, CellGrid &components, CellGrid &totals);
+// The results table made from the analysis and shown at once; answers the identified sums.
 IdentifiedSums fillComponentTable(QTableWidget *results, const CAnalysis &analysis);
 // The status line as notFoundStatus made it; the icon shows when it lists any name.
 void showNotFound(QLabel *status, QLabel *icon, const QString &text);
-// Mass, volume and mole per cent by carbon number and group, each with its sum row labelled sumLabel.
-void fillCarbonTables(QTableWidget *mass, QTableWidget *volume, QTableWidget *mole, const CAnalysis &analysis,
-                      const QString &sumLabel);
+// Mass, volume and mole per cent by carbon number and group, each ending in its sum row.
+void showCarbonTables(QTableWidget *mass, QTableWidget *volume, QTableWidget *mole, const QStringList &columns,
+                      CellGrid &massCells, CellGrid &volumeCells, CellGrid &moleCells);
 // The tab of middle values by group, which shows its column headers only.
 void fillGroupTable(QTableWidget *groups);
-// Octane numbers by group and their sum row labelled sumLabel.
-void fillOctaneTable(QTableWidget *octane, const CAnalysis &analysis, const QString &sumLabel);
+// Octane numbers by group and their sum row.
+void showOctaneTable(QTableWidget *octane, CellGrid &cells);
 // Density first, vapour pressure second.
-void fillPropertiesTable(QTableWidget *properties, const CAnalysis &analysis);
+void showPropertiesTable(QTableWidget *properties, CellGrid &cells);
 
 // The names of the peaks that the database lacks, joined with ", "; empty when there are none.
 QString notFoundText(const CAnalysis &analysis);
