@@ -40,6 +40,10 @@
 %2</translation>
     </message>
     <message>
+        <source>There is not enough memory to make the print-out.</source>
+        <translation>Недостаточно памяти, чтобы подготовить страницу для печати.</translation>
+    </message>
+    <message>
         <source>The component database
 %1
 will not be saved over, because this table does not hold all of it.
@@ -191,6 +195,18 @@ will not be saved over, because this table does not hold all of it.
     <message>
         <source>The report could not be written to the folder %1.</source>
         <translation>Не удалось записать отчет в папку %1.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to make the report.</source>
+        <translation>Недостаточно памяти, чтобы составить отчет.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to calculate and show the results. The chromatogram list and the results stay as they were.</source>
+        <translation>Недостаточно памяти, чтобы рассчитать и показать результаты. Список хроматограмм и результаты остались прежними.</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> и еще %1</translation>
     </message>
 </context>
 <context>

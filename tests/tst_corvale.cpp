@@ -4,6 +4,7 @@
 #include "databasefixture.h"
 #include "fixturefile.h"
 #include "guitestmain.h"
+#include "littleroom.h"
 #include "modaldriver.h"
 #include "peakfixture.h"
 #include "resultsdisplay.h"
@@ -13,12 +14,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopedPointer>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -108,6 +111,46 @@ QString plainTextOf(const QString &html)
     return document.toPlainText();
 }
 
+// Everything a refresh puts on screen, as text: the cells of the eight tables, the status line, its icon and the
+// identified sums that the report reads.
+QStringList shownResults(const Corvale *d)
+{
+    const Ui_CorvaleClass &ui = *d->ui;
+    QStringList shown;
+    for (const QTableWidget *table : {ui.chmWidget, ui.tableResults, ui.t1, ui.t2, ui.t3, ui.t4, ui.t5, ui.t6}) {
+        shown << QStringLiteral("%1: %2 rows").arg(table->objectName()).arg(table->rowCount());
+        for (int row = 0; row < table->rowCount(); ++row)
+            shown << rowTexts(table, row).join(QLatin1Char('|'));
+    }
+    shown << ui.lblStatus->text() << (ui.lblIconStatus->isHidden() ? "icon hidden" : "icon shown")
+          << QString::number(d->identifiedMassSum) << QString::number(d->identifiedVolSum);
+    return shown;
+}
+
+// The status line of the given names, as the dialog shows it in Russian, all of them as links.
+QString russianStatus(const QStringList &names)
+{
+    QStringList links;
+    for (const QString &name : names)
+        links << QStringLiteral("<a href=\"%1\">%1</a>").arg(name);
+    return QStringLiteral("Не найденные компоненты:") + links.join(QStringLiteral(", "));
+}
+
+// Names of distinctUnknownPeaks as the status line lists them, from the first.
+QStringList unknownNames(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("unknown %1 (%2)").arg(i, 6, 10, QLatin1Char('0')).arg(100 + i);
+    return names;
+}
+
+// Result rows that a Recalc under little room has no room for: far more than kLittleRoom holds, and within the
+// rows that the calculation lets a refresh have.
+const int kManyNames = 15000;
+const qint64 kLittleRoom = 16 << 20;
+const QString kOutOfMemory = QStringLiteral("Недостаточно памяти, чтобы рассчитать и показать результаты.");
+
 } // namespace
 
 class TestCorvale : public QObject
@@ -146,6 +189,10 @@ private slots:
     void singleChromatogramGroupTables();
     void statusLineEscapesNames();
     void notFoundFunctions();
+    void notFoundStatus_data();
+    void notFoundStatus();
+    void statusLineNamesAtMost_data();
+    void statusLineNamesAtMost();
     void twoChromatograms();
     void unreadableChromatogramStaysListed();
     void refreshReplacesEverything();
@@ -177,6 +224,9 @@ private slots:
     void refreshLeavesNoHighlight();
 
     void destructorRemovesReportFiles();
+
+    void recalcOutOfMemoryKeepsResults();
+    void addOutOfMemoryKeepsList();
 
 private:
     QString scratch(const QString &name) const { return scratchDir->filePath(name); }
@@ -1034,6 +1084,88 @@ void TestCorvale::notFoundFunctions()
         QVERIFY(it.fragment().charFormat().fontWeight() <= QFont::Normal);
 }
 
+void TestCorvale::notFoundStatus_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("moreNames");
+    QTest::addColumn<QString>("expected"); // "<all links>": notFoundLinks of all names; "<N links>": of the first N
+
+    QStringList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred << QStringLiteral("n%1 (%1)").arg(i);
+    QStringList many = hundred;
+    for (int i = 100; i < 100000; ++i)
+        many << QStringLiteral("n%1 (%1)").arg(i);
+    const QString more = QStringLiteral(" and %1 more");
+
+    QTest::newRow("none") << QStringList() << more << QString();
+    // As ever, the status line lists names when their joined text is not empty.
+    QTest::newRow("one empty name") << QStringList{QString()} << more << QString();
+    QTest::newRow("two empty names") << QStringList{QString(), QString()} << more << QStringLiteral("Prefix: ");
+    QTest::newRow("one name") << QStringList{QStringLiteral("a (1)")} << more << QStringLiteral("Prefix: <all links>");
+    QTest::newRow("100 names, all listed") << hundred << more << QStringLiteral("Prefix: <all links>");
+    QTest::newRow("101 names") << (hundred + QStringList{QStringLiteral("last (7)")}) << more
+                               << QStringLiteral("Prefix: <100 links> and 1 more");
+    QTest::newRow("100,000 names") << many << more << QStringLiteral("Prefix: <100 links> and 99900 more");
+    QTest::newRow("an empty name among the first 100")
+        << (QStringList{QString()} + hundred) << more << QStringLiteral("Prefix: <99 links> and 1 more");
+    // The remark is a translated text, escaped like the names.
+    QTest::newRow("remark escaped") << (hundred + hundred) << QStringLiteral(" <%1> & more")
+                                    << QStringLiteral("Prefix: <100 links> &lt;100&gt; &amp; more");
+}
+
+void TestCorvale::notFoundStatus()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, moreNames);
+    QFETCH(QString, expected);
+
+    CAnalysis analysis;
+    analysis.notFound = names;
+    QStringList first;
+    for (const QString &name : names.mid(0, 100)) {
+        if (!name.isEmpty())
+            first << QStringLiteral("<a href=\"%1\">%1</a>").arg(name);
+    }
+    expected.replace(QStringLiteral("<all links>"), notFoundLinks(analysis));
+    expected.replace(QRegularExpression(QStringLiteral("<\\d+ links>")), first.join(QStringLiteral(", ")));
+    QCOMPARE(::notFoundStatus(analysis, QStringLiteral("Prefix: "), moreNames), expected);
+    QCOMPARE(hasNotFound(analysis), !notFoundText(analysis).isEmpty());
+}
+
+void TestCorvale::statusLineNamesAtMost_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("99") << 99;
+    QTest::newRow("100") << 100;
+    QTest::newRow("101") << 101;
+    QTest::newRow("2500") << 2500;
+}
+
+void TestCorvale::statusLineNamesAtMost()
+{
+    QFETCH(int, count);
+    QVERIFY(writeFixtureChromatogram(scratch("many.stg"), QStringLiteral("Many"), distinctUnknownPeaks(count)));
+    Corvale *d = makeDialog();
+    QVERIFY(d->analysis.addFile(scratch("many.stg")));
+    d->refreshResults();
+
+    // The first hundred names as links, as they always were, then how many more there are.
+    const QStringList names = unknownNames(count);
+    QCOMPARE(d->analysis.notFound, names);
+    const QString more = count > 100 ? QStringLiteral(" и еще %1").arg(count - 100) : QString();
+    QCOMPARE(d->ui->lblStatus->text(), russianStatus(names.mid(0, 100)) + more);
+    QCOMPARE(linksOf(d->ui->lblStatus->text()).size(), std::min(count, 100));
+    QVERIFY(!d->ui->lblIconStatus->isHidden());
+    QCOMPARE(d->ui->tableResults->rowCount(), count + 1);
+
+    d->ui->pb_En->click();
+    d->refreshResults();
+    const QString english = count > 100 ? QStringLiteral(" and %1 more").arg(count - 100) : QString();
+    QVERIFY(d->ui->lblStatus->text().startsWith(QLatin1String("Components not found: <a href=")));
+    QVERIFY(d->ui->lblStatus->text().endsWith(QStringLiteral("</a>") + english));
+}
+
 void TestCorvale::twoChromatograms()
 {
     writeRunA(scratch("a.stg"));
@@ -1680,6 +1812,106 @@ void TestCorvale::destructorRemovesReportFiles()
     QVERIFY(!QFile::exists(first));
     QVERIFY(!QFile::exists(second));
     QVERIFY(QFile::exists(scratch("other.htm")));
+}
+
+// ------------------------------------------------------------------------------------------ out of memory
+
+void TestCorvale::recalcOutOfMemoryKeepsResults()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    writeSingle(scratch("one.stg"));
+    QVERIFY(writeFixtureChromatogram(scratch("many.stg"), QStringLiteral("Many"), distinctUnknownPeaks(kManyNames)));
+    Corvale *d = makeDialog();
+    QVERIFY(d->analysis.addFile(scratch("one.stg")));
+    d->refreshResults();
+    const QStringList shown = shownResults(d);
+    const ComponentTable components = d->analysis.components;
+    const QStringList notFound = d->analysis.notFound;
+    // Listed, not yet calculated: the next Recalc needs room for many more result rows than the child has.
+    QVERIFY(d->analysis.addFile(scratch("many.stg")));
+
+    const ChildOutcome outcome = runWithLittleRoom(kLittleRoom, [&] {
+        QStringList failures;
+        QString warning;
+        {
+            ModalDriver driver([&warning](QWidget *modal) {
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    warning = box->text();
+                modal->close();
+            });
+            d->ui->pb_Recalc->click();
+        }
+        if (!warning.startsWith(kOutOfMemory))
+            failures << QStringLiteral("warning: ") + warning;
+        if (shownResults(d) != shown)
+            failures << QStringLiteral("the results shown changed");
+        if (d->analysis.components != components || d->analysis.notFound != notFound)
+            failures << QStringLiteral("the analysis changed");
+        // Without the large chromatogram the dialog refreshes as before.
+        d->analysis.files.remove(scratch("many.stg"));
+        d->ui->pb_Recalc->click();
+        if (shownResults(d) != shown)
+            failures << QStringLiteral("the next Recalc did not show the results");
+        return failures.join(QLatin1Char('\n')).toUtf8();
+    });
+    QVERIFY2(outcome.exited, qPrintable(QStringLiteral("the child ended by signal %1").arg(outcome.status)));
+    QCOMPARE(QString::fromUtf8(outcome.report), QString());
+    QCOMPARE(outcome.status, 0);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
+}
+
+void TestCorvale::addOutOfMemoryKeepsList()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    writeSingle(scratch("one.stg"));
+    QVERIFY(writeFixtureChromatogram(scratch("many.stg"), QStringLiteral("Many"), distinctUnknownPeaks(kManyNames)));
+    Corvale *d = makeDialog();
+    QVERIFY(d->analysis.addFile(scratch("one.stg")));
+    d->refreshResults();
+    const QStringList shown = shownResults(d);
+    const QString folder = scratchDir->path();
+
+    const ChildOutcome outcome = runWithLittleRoom(kLittleRoom, [&] {
+        // Two modal dialogs in turn: the file dialog, then the warning.
+        QStringList dialogs;
+        QString warning;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                dialogs << QStringLiteral("files");
+                files->setDirectory(folder);
+                files->selectFile(QStringLiteral("many.stg"));
+                static_cast<QDialog *>(files)->accept();
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                dialogs << QStringLiteral("warning");
+                warning = box->text();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        d->ui->pb_Add->click();
+
+        QStringList failures;
+        if (dialogs != QStringList{QStringLiteral("files"), QStringLiteral("warning")})
+            failures << QStringLiteral("dialogs: ") + dialogs.join(QLatin1Char(' '));
+        if (!warning.startsWith(kOutOfMemory))
+            failures << QStringLiteral("warning: ") + warning;
+        // The list goes back, so that the list, the results and the report agree.
+        if (d->analysis.files.keys() != QStringList{scratch("one.stg")})
+            failures << QStringLiteral("files: ") + d->analysis.files.keys().join(QLatin1Char(' '));
+        if (shownResults(d) != shown)
+            failures << QStringLiteral("the results shown changed");
+        return failures.join(QLatin1Char('\n')).toUtf8();
+    });
+    QVERIFY2(outcome.exited, qPrintable(QStringLiteral("the child ended by signal %1").arg(outcome.status)));
+    QCOMPARE(QString::fromUtf8(outcome.report), QString());
+    QCOMPARE(outcome.status, 0);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
 }
 
 CORVALE_GUI_TEST_MAIN(TestCorvale)

@@ -1,7 +1,9 @@
 // The main dialog's buttons that reach the report, the report settings and the database editor.
 #include "corvale.h"
 #include "databasefixture.h"
+#include "fixturefile.h"
 #include "guitestmain.h"
+#include "littleroom.h"
 #include "modaldriver.h"
 #include "peakfixture.h"
 #include "urlcatcher.h"
@@ -26,7 +28,9 @@ private slots:
     void cleanup();
     void reportWritesAndOpensPage();
     void reportUsesStoredSwitches();
+    void reportWarnsWhenPageCannotBeWritten_data();
     void reportWarnsWhenPageCannotBeWritten();
+    void reportOutOfMemoryWritesNothing();
     void settingsButtonShowsDialog();
     void databaseButtonShowsEditor();
     void editedDatabaseReachesNextRecalc();
@@ -114,10 +118,25 @@ void TestCorvaleDialogs::reportUsesStoredSwitches()
     QVERIFY(!pageText(sink.urls.last()).contains(QStringLiteral("mystery")));
 }
 
+void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("plainFile");
+    // A missing folder gives Unix no temporary path at all; the page must not land in the root folder then.
+    QTest::newRow("missing folder") << QStringLiteral("no such folder") << false;
+    QTest::newRow("a file, not a folder") << QStringLiteral("plain file") << true;
+}
+
 void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten()
 {
-    const QString missing = scratch->filePath(QStringLiteral("no such folder"));
-    qputenv("TMPDIR", QFile::encodeName(missing));
+    QFETCH(QString, folder);
+    QFETCH(bool, plainFile);
+    const QString path = scratch->filePath(folder);
+    if (plainFile)
+        QVERIFY(writeFile(path, "not a folder"));
+    const QStringList rootPages = QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files);
+    const QStringList scratchFiles = QDir(scratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    qputenv("TMPDIR", QFile::encodeName(path));
     QString warning;
     ModalDriver driver([&warning](QWidget *modal) {
         if (auto box = qobject_cast<QMessageBox *>(modal))
@@ -126,9 +145,61 @@ void TestCorvaleDialogs::reportWarnsWhenPageCannotBeWritten()
     });
     dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
     QCOMPARE(driver.seenClassName(), QStringLiteral("QMessageBox"));
-    QVERIFY2(warning.contains(QStringLiteral("no such folder")), qPrintable(warning));
+    QCOMPARE(warning, QStringLiteral("Не удалось записать отчет в папку %1.").arg(path));
     QVERIFY(sink.urls.isEmpty());
     QVERIFY(dialog->tempFiles.isEmpty());
+    QCOMPARE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files), rootPages);
+    QCOMPARE(QDir(scratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), scratchFiles);
+}
+
+void TestCorvaleDialogs::reportOutOfMemoryWritesNothing()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    // The first report starts the threads that the transformer keeps, which a forked child has not got; it is made
+    // of the small results, so that the memory it frees cannot give the child room.
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QCOMPARE(sink.urls.size(), 1);
+    // Many result rows, shown; the report of them needs far more memory than the child has left.
+    const QString many = scratch->filePath(QStringLiteral("many.stg"));
+    QVERIFY(writeFixtureChromatogram(many, QStringLiteral("Many"), distinctUnknownPeaks(15000)));
+    QVERIFY(dialog->analysis.addFile(many));
+    QVERIFY(dialog->refreshResults());
+    const QStringList pages = dialog->tempFiles;
+    const QString tempFolder = scratch->filePath(QStringLiteral("tmp"));
+    const QStringList files = QDir(tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const ChildOutcome outcome = runWithLittleRoom(16 << 20, [&] {
+        QStringList failures;
+        QString warning;
+        {
+            ModalDriver driver([&warning](QWidget *modal) {
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    warning = box->text();
+                modal->close();
+            });
+            dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+        }
+        if (warning != QStringLiteral("Недостаточно памяти, чтобы составить отчет."))
+            failures << QStringLiteral("warning: ") + warning;
+        if (sink.urls.size() != 1)
+            failures << QStringLiteral("a page was opened");
+        if (dialog->tempFiles != pages)
+            failures << QStringLiteral("the report files changed");
+        const QStringList now = QDir(tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (now != files)
+            failures << QStringLiteral("files now: ") + now.join(QLatin1Char(' '));
+        return failures.join(QLatin1Char('\n')).toUtf8();
+    });
+    QVERIFY2(outcome.exited, qPrintable(QStringLiteral("the child ended by signal %1").arg(outcome.status)));
+    QCOMPARE(QString::fromUtf8(outcome.report), QString());
+    QCOMPARE(outcome.status, 0);
+    // Given the memory, the same report is written.
+    dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
+    QCOMPARE(sink.urls.size(), 2);
+    QVERIFY(pageText(sink.urls.last()).contains(QStringLiteral("unknown 014999")));
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
 }
 
 void TestCorvaleDialogs::settingsButtonShowsDialog()

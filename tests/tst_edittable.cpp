@@ -1,8 +1,10 @@
 #include "componenttable.h"
 #include "databasefixture.h"
 #include "edittable.h"
+#include "filesizelimit.h"
 #include "fixturefile.h"
 #include "guitestmain.h"
+#include "littleroom.h"
 #include "modaldriver.h"
 #include "mymodel.h"
 #include "urlcatcher.h"
@@ -334,34 +336,6 @@ private:
     QTimer timer;
 };
 
-// Writes beyond the limit fail with EFBIG, as they fail with ENOSPC on a full disk, while the limit lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        // Otherwise the kernel ends the process at the first write beyond the limit.
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active = false;
-
-private:
-    rlimit previous;
-    void (*previousHandler)(int);
-};
-
 class TestEditTable : public QObject
 {
     Q_OBJECT
@@ -392,7 +366,9 @@ private slots:
     void deleteRows();
     void print_data();
     void print();
+    void printFailureWarns_data();
     void printFailureWarns();
+    void printOutOfMemoryWritesNothing();
     void saveCreatesMissingFolders();
     void saveFailureKeepsDialogOpen_data();
     void saveFailureKeepsDialogOpen();
@@ -1034,23 +1010,97 @@ void TestEditTable::print()
              (QLatin1String(pagePrefix) + body + QLatin1String(pageSuffix)).toUtf8());
 }
 
+void TestEditTable::printFailureWarns_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    // Unix gives no temporary path for a missing folder; the page must not land in the root folder then.
+    QTest::newRow("missing folder") << "missing";
+    QTest::newRow("a file, not a folder") << "file";
+    QTest::newRow("disk full midway") << "full";
+}
+
 void TestEditTable::printFailureWarns()
 {
+    QFETCH(QString, obstacle);
     QVERIFY(writeDatabase("Name\tGroup\r\na\tb\r\n"));
-    // The temporary folder is a plain file, so no page can be made there.
-    const QString blocked = folder->path() + QStringLiteral("/not-a-folder");
-    QFile plain(blocked);
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    qputenv("TMPDIR", QFile::encodeName(blocked));
+    QString temporary = tempHome;
+    if (obstacle == QLatin1String("missing")) {
+        temporary = folder->path() + QStringLiteral("/no such folder");
+    } else if (obstacle == QLatin1String("file")) {
+        // The temporary folder is a plain file, so no page can be made there.
+        temporary = folder->path() + QStringLiteral("/not-a-folder");
+        QFile plain(temporary);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    const QStringList rootPages = QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files);
+    const QStringList scratch = QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     UrlCatcher opened;
     WarningCatcher warnings;
     EditTable dialog;
-    button(dialog, "pushButton_3")->click();
+    {
+        // The page is longer than the limit, so it is cut short on the disk.
+        FileSizeLimit limit(obstacle == QLatin1String("full") ? 100 : RLIM_INFINITY);
+        QVERIFY(limit.active);
+        button(dialog, "pushButton_3")->click();
+    }
     QCOMPARE(opened.urls, QList<QUrl>());
     QCOMPARE(warnings.texts.size(), 1);
-    QVERIFY2(warnings.texts.first().contains(blocked), qPrintable(warnings.texts.first()));
+    QVERIFY2(warnings.texts.first().startsWith(
+                 QStringLiteral("The print-out could not be written to the temporary folder\n%1\n\n").arg(temporary)),
+             qPrintable(warnings.texts.first()));
+    // No page anywhere: not in the temporary folder, not beside it, not in the root folder.
+    QCOMPARE(QDir(tempHome).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), scratch);
+    QCOMPARE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.htm")}, QDir::Files), rootPages);
+}
+
+void TestEditTable::printOutOfMemoryWritesNothing()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    // 2,000 rows of nine 1,000-character fields: a page of some 16 million characters, beyond the child's room.
+    QByteArray file = "Name\tA\tB\tC\tD\tE\tF\tG\tH\r\n";
+    for (int row = 0; row < 2000; ++row) {
+        QByteArrayList fields;
+        for (char c = 'a'; c < 'j'; ++c)
+            fields << QByteArray(1000, c) + QByteArray::number(row);
+        file += fields.join('\t') + "\r\n";
+    }
+    QVERIFY(writeDatabase(file));
+    UrlCatcher opened;
+    EditTable dialog;
+
+    const ChildOutcome outcome = runWithLittleRoom(16 << 20, [&] {
+        QStringList failures;
+        QString warning;
+        {
+            ModalDriver driver([&warning](QWidget *modal) {
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    warning = box->text();
+                modal->close();
+            });
+            button(dialog, "pushButton_3")->click();
+        }
+        if (warning != QLatin1String("There is not enough memory to make the print-out."))
+            failures << QStringLiteral("warning: ") + warning;
+        if (!opened.urls.isEmpty())
+            failures << QStringLiteral("a page was opened");
+        const QStringList files = QDir(tempHome).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (!files.isEmpty())
+            failures << QStringLiteral("files written: ") + files.join(QLatin1Char(' '));
+        return failures.join(QLatin1Char('\n')).toUtf8();
+    });
+    QVERIFY2(outcome.exited, qPrintable(QStringLiteral("the child ended by signal %1").arg(outcome.status)));
+    QCOMPARE(QString::fromUtf8(outcome.report), QString());
+    QCOMPARE(outcome.status, 0);
+    // Given the memory, the page is written whole.
+    button(dialog, "pushButton_3")->click();
+    QCOMPARE(opened.urls.size(), 1);
+    QVERIFY(QFileInfo(opened.urls.first().toLocalFile()).size() > 16000000);
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
 }
 
 void TestEditTable::saveCreatesMissingFolders()
@@ -1533,6 +1583,7 @@ void TestEditTable::catalogue_data()
         "The file was not read in full, so saving it would lose the rest of it.",
         "The component database was not saved to\n%1\n\n%2",
         "The print-out could not be written to the temporary folder\n%1\n\n%2",
+        "There is not enough memory to make the print-out.",
         "The component database\n%1\nwill not be saved over, because this table does not hold all of it.\n\n%2",
         "Some bytes of the file are no characters in the system's code page (%1); saving would replace them.",
         "The file has lines after the empty line that ends the table; saving would lose them.",
@@ -1551,6 +1602,14 @@ void TestEditTable::catalogue_data()
                                           << "Report";
     QTest::newRow("Corvale report not written") << "Corvale"
                                                 << "The report could not be written to the folder %1.";
+    QTest::newRow("Corvale report out of memory") << "Corvale"
+                                                  << "There is not enough memory to make the report.";
+    QTest::newRow("Corvale results out of memory")
+        << "Corvale"
+        << "There is not enough memory to calculate and show the results. The chromatogram list and the results stay "
+           "as they were.";
+    QTest::newRow("Corvale more names") << "Corvale"
+                                        << " and %1 more";
 }
 
 void TestEditTable::catalogue()

@@ -3,6 +3,7 @@
 #include "guitestmain.h"
 #include "report.h"
 #include "settings.h"
+#include "temporarypage.h"
 #include "xmlcodepagewriter.h"
 
 #include <QDir>
@@ -291,7 +292,7 @@ void TestReport::initTestCase()
 {
     QVERIFY2(QSettings().fileName().startsWith(configFolder + "/"), qPrintable(QSettings().fileName()));
     QCOMPARE(QDir::tempPath(), tempFolder);
-    QCOMPARE(Report::pageFolder(), tempFolder);
+    QCOMPARE(TemporaryPage::folder(), tempFolder);
     QVERIFY(QFile::exists(":/Resources/1.xsl"));
 }
 
@@ -888,7 +889,7 @@ void TestReport::writeFailure()
 
     const QStringList rootPages = QDir("/").entryList({"*.htm"}, QDir::Files);
     qputenv("TMPDIR", QFile::encodeName(folder));
-    QCOMPARE(Report::pageFolder(), folder);
+    QCOMPARE(TemporaryPage::folder(), folder);
     QCOMPARE(Report::writePage("<html/>"), QString());
     CAnalysis analysis;
     makeEmpty(analysis);

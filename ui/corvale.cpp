@@ -3,10 +3,12 @@
 #include "edittable.h"
 #include "platformpaths.h"
 #include "report.h"
+#include "resultcells.h"
 #include "resultcolumns.h"
 #include "resultsdisplay.h"
 #include "rowsizingdelegate.h"
 #include "settings.h"
+#include "temporarypage.h"
 #include "ui_corvale.h"
 #include "windowplacement.h"
 
@@ -27,6 +29,8 @@
 #include <QStyleOption>
 #include <QUrl>
 
+#include <memory>
+#include <new>
 #include <set>
 
 namespace {
@@ -100,10 +104,13 @@ void Corvale::initDataAndTables()
 
     analysis.clearFiles();
     const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i < arguments.size(); ++i)
-        analysis.addFile(arguments.at(i));
-
-    refreshResults();
+    const bool shown = runListCommand([&] {
+        for (int i = 1; i < arguments.size(); ++i)
+            analysis.addFile(arguments.at(i));
+    });
+    // Memory ran out: the list is empty again, and the tables, still blank, show the results of no chromatogram.
+    if (!shown)
+        refreshResults();
 }
 
 void Corvale::paintEvent(QPaintEvent *)
@@ -164,30 +171,71 @@ void Corvale::on_pb_En_clicked()
     switchLanguage(ui->pb_En, ui->pb_Ru, QStringLiteral("qt_en"), QStringLiteral(":/corvale_en"));
 }
 
-void Corvale::refreshResults()
+bool Corvale::refreshResults()
+{
+    // The new results are made aside, the analysis too: should memory run out, nothing shown has changed.
+    CAnalysis next = analysis;
+    std::unique_ptr<ResultCells> cells;
+    try {
+        next.calculate();
+        ResultCells::makeSureOfRoom(next);
+        cells = std::make_unique<ResultCells>(
+            next, ResultCells::Texts{tr("Summa"), tr("Components not found: "), tr(" and %1 more")});
+    } catch (const std::bad_alloc &) {
+        warnOutOfMemory();
+        return false;
+    }
+    showResults(*cells);
+    identifiedMassSum = cells->components.sums.mass;
+    identifiedVolSum = cells->components.sums.volume;
+    analysis = next;
+    return true;
+}
+
+void Corvale::showResults(ResultCells &cells)
 {
     for (QTableWidget *source : {ui->t1, ui->t2, ui->t3, ui->t5})
         forgetSelection(source);
 
-    showChromatogramList(ui->chmWidget, analysis.files);
+    showChromatogramList(ui->chmWidget, cells.chromatograms);
     // The spread between runs means something only with at least two chromatograms.
     const bool single = ui->chmWidget->rowCount() < 2;
     ui->tableResults->setColumnHidden(DifferenceColumn, single);
     ui->tableResults->setColumnHidden(NormaColumn, single);
 
-    analysis.calculate();
-
-    const IdentifiedSums sums = fillComponentTable(ui->tableResults, analysis);
-    identifiedMassSum = sums.mass;
-    identifiedVolSum = sums.volume;
-    showNotFound(ui->lblStatus, ui->lblIconStatus, analysis, tr("Components not found: "));
-    const QString sumLabel = tr("Summa");
-    fillCarbonTables(ui->t1, ui->t2, ui->t3, analysis, sumLabel);
+    showComponentTable(ui->tableResults, cells.components.rows, cells.components.totals);
+    showNotFound(ui->lblStatus, ui->lblIconStatus, cells.status);
+    showCarbonTables(ui->t1, ui->t2, ui->t3, cells.carbonColumns, cells.mass, cells.volume, cells.mole);
     fillGroupTable(ui->t4);
-    fillOctaneTable(ui->t5, analysis, sumLabel);
-    fillPropertiesTable(ui->t6, analysis);
+    showOctaneTable(ui->t5, cells.octane);
+    showPropertiesTable(ui->t6, cells.properties);
 
     retranslateTables();
+}
+
+// The list commands change the chromatogram list and show the results of the new list. Should memory run out on the
+// way, the list goes back to what it was, so that the list, the results shown and the report agree.
+bool Corvale::runListCommand(const std::function<void()> &change)
+{
+    const QMap<QString, QString> listed = analysis.files;
+    bool shown = false;
+    try {
+        change();
+        shown = refreshResults();
+    } catch (const std::bad_alloc &) {
+        // From the change itself; refreshResults warns of its own.
+        warnOutOfMemory();
+    }
+    if (!shown)
+        analysis.files = listed;
+    return shown;
+}
+
+void Corvale::warnOutOfMemory()
+{
+    QMessageBox::warning(this, windowTitle(),
+                         tr("There is not enough memory to calculate and show the results. The chromatogram list "
+                            "and the results stay as they were."));
 }
 
 bool Corvale::chromatogramSelected()
@@ -202,16 +250,25 @@ void Corvale::on_pb_Report_clicked()
 {
     // A fresh Settings, never shown, reads the switches as they are stored now.
     const Settings settings;
-    const QString fileName = Report::write(analysis, identifiedMassSum, identifiedVolSum, Report::switchesOf(settings));
+    QString fileName;
+    try {
+        fileName = Report::write(analysis, identifiedMassSum, identifiedVolSum, Report::switchesOf(settings));
+        if (!fileName.isEmpty())
+            tempFiles.append(fileName);
+    } catch (const std::bad_alloc &) {
+        // A page that is not listed would never be removed.
+        if (!fileName.isEmpty())
+            QFile::remove(fileName);
+        QMessageBox::warning(this, tr("Report"), tr("There is not enough memory to make the report."));
+        return;
+    }
     if (fileName.isEmpty()) {
         QMessageBox::warning(this, tr("Report"),
                              tr("The report could not be written to the folder %1.")
-                                 .arg(QDir::toNativeSeparators(Report::pageFolder())));
+                                 .arg(QDir::toNativeSeparators(TemporaryPage::folder())));
         return;
     }
-    tempFiles.append(fileName);
-    // fromLocalFile gives file:///tmp/... here and file:///C:/... on Windows; "file:///" + name would not.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    TemporaryPage::open(fileName);
 }
 
 void Corvale::on_pb_Settings_clicked()
@@ -230,11 +287,12 @@ void Corvale::on_pb_Add_clicked()
     const QStringList paths = QFileDialog::getOpenFileNames(this, tr("Open chromatogramm"), dataFolder,
                                                             tr("Chromatogramm Files (*.stg);;All Files (*)"), nullptr,
                                                             QFileDialog::DontUseNativeDialog);
-    for (const QString &path : paths) {
-        if (!analysis.addFile(path))
-            qDebug("Failed to add chm file to calculations or bad chm file.");
-    }
-    refreshResults();
+    runListCommand([&] {
+        for (const QString &path : paths) {
+            if (!analysis.addFile(path))
+                qDebug("Failed to add chm file to calculations or bad chm file.");
+        }
+    });
 }
 
 void Corvale::on_pb_Del_clicked()
@@ -248,29 +306,30 @@ void Corvale::on_pb_Del_clicked()
         const QString absolute = QFileInfo(paths.at(row)).absoluteFilePath();
         QDesktopServices::openUrl(QUrl::fromUserInput(absolute));
     }
-    refreshResults();
+    runListCommand([] {});
 }
 
 void Corvale::on_pb_DelAll_clicked()
 {
     if (!chromatogramSelected())
         return;
-    QMap<QString, QString> kept = analysis.files;
-    const QStringList paths = analysis.files.keys();
-    for (int row : selectedListRows(ui->chmWidget)) {
-        if (row >= 0 && row < paths.size())
-            kept.remove(paths.at(row));
-    }
-    // Every kept file is read again, so its sample text is fresh and a vanished file drops out.
-    analysis.clearFiles();
-    for (QMap<QString, QString>::const_iterator it = kept.cbegin(); it != kept.cend(); ++it)
-        analysis.addFile(it.key());
-    refreshResults();
+    runListCommand([this] {
+        QMap<QString, QString> kept = analysis.files;
+        const QStringList paths = analysis.files.keys();
+        for (int row : selectedListRows(ui->chmWidget)) {
+            if (row >= 0 && row < paths.size())
+                kept.remove(paths.at(row));
+        }
+        // Every kept file is read again, so its sample text is fresh and a vanished file drops out.
+        analysis.clearFiles();
+        for (QMap<QString, QString>::const_iterator it = kept.cbegin(); it != kept.cend(); ++it)
+            analysis.addFile(it.key());
+    });
 }
 
 void Corvale::on_pb_Recalc_clicked()
 {
-    refreshResults();
+    runListCommand([] {});
 }
 
 void Corvale::on_label_url_linkActivated(const QString &link)

@@ -8,10 +8,13 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <functional>
+
 class QColor;
 class QPaintEvent;
 class QPushButton;
 class QTableWidget;
+class ResultCells;
 class Ui_CorvaleClass;
 
 // The main dialog: the chromatogram list, the component results, the group tables on tabs,
@@ -24,15 +27,17 @@ public:
     explicit Corvale(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~Corvale() override;
 
-    // Recalculates and refills every table and the status line.
-    void refreshResults();
+    // Recalculates and refills every table and the status line; answers whether the new results are shown. Where
+    // memory runs out (the new results are made aside before any widget is touched), the user is warned, and the
+    // tables, the status line, the identified sums and the analysis stay as they were.
+    bool refreshResults();
     // Sets the form's texts and the header labels of all seven tables in the current language.
     void retranslateTables();
 
     CAnalysis analysis;
     // Sums of the identified mass and volume per cent of the last refresh, for the report.
-    double identifiedMassSum;
-    double identifiedVolSum;
+    double identifiedMassSum = 0;
+    double identifiedVolSum = 0;
     // Report files written during this run; removed when the dialog goes.
     QStringList tempFiles;
     QTranslator appTranslator;
@@ -64,6 +69,9 @@ public slots:
 
 private:
     void initDataAndTables();
+    bool runListCommand(const std::function<void()> &change);
+    void showResults(ResultCells &cells);
+    void warnOutOfMemory();
     void switchLanguage(QPushButton *active, QPushButton *other, const QString &qtCatalogue,
                         const QString &appCatalogue);
     void highlightResults(QTableWidget *source, int column, const QColor &colour);

@@ -5,9 +5,9 @@
 #include "mymodel.h"
 #include "numberdelegate.h"
 #include "numbertext.h"
+#include "temporarypage.h"
 #include "ui_edittable.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,9 +16,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QShowEvent>
-#include <QTemporaryFile>
 #include <QTextCodec>
-#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -448,7 +446,7 @@ void EditTable::warnNoMemory(const QString &text)
     QMessageBox::warning(this, windowTitle(), text);
 }
 
-void EditTable::on_pushButton_3_clicked()
+QString EditTable::printPage() const
 {
     QString page = QStringLiteral("<html><HEAD><STYLE type='text/css'>table {border-collapse: collapse;} td {border: "
                                   "1px solid #000;}</STYLE></HEAD><body><table>");
@@ -466,21 +464,26 @@ void EditTable::on_pushButton_3_clicked()
         page += QLatin1String("</tr>");
     }
     page += QLatin1String("</table></body></html>");
+    return page;
+}
 
-    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(page);
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/XXXXXX.htm"));
-    // The browser reads the page after this returns, so it stays.
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString problem = file.errorString();
-        if (file.isOpen())
-            file.remove();
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The print-out could not be written to the temporary folder\n%1\n\n%2")
-                                 .arg(QDir::toNativeSeparators(QDir::tempPath()), problem));
+void EditTable::on_pushButton_3_clicked()
+{
+    QString fileName;
+    QString problem;
+    try {
+        // In the locale's code page, as the database itself; the page names none.
+        fileName = TemporaryPage::write(QTextCodec::codecForLocale()->fromUnicode(printPage()), &problem);
+    } catch (const std::bad_alloc &) {
+        QMessageBox::warning(this, windowTitle(), tr("There is not enough memory to make the print-out."));
         return;
     }
-    const QString name = QFileInfo(file.fileName()).absoluteFilePath();
-    file.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(name));
+    if (fileName.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The print-out could not be written to the temporary folder\n%1\n\n%2")
+                                 .arg(QDir::toNativeSeparators(TemporaryPage::folder()), problem));
+        return;
+    }
+    // The page is left in the temporary folder: the browser reads it after this returns.
+    TemporaryPage::open(fileName);
 }

@@ -56,6 +56,8 @@ private:
     QString lossText() const;
     void warnNotSaveable();
     QString fieldText(int row, int column) const;
+    // The table as an HTML page, without the first column.
+    QString printPage() const;
     bool saveTable(const QString &path, QString *problem) const;
     QList<int> selectedRows() const;
     void warnSortFailed();

@@ -4,13 +4,12 @@
 #include "numbertext.h"
 #include "resultcolumns.h"
 #include "settings.h"
+#include "temporarypage.h"
 #include "xmlcodepagewriter.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QTextCodec>
 #include <QXmlNamePool>
 #include <QXmlQuery>
@@ -224,32 +223,7 @@ QString Report::write(const CAnalysis &analysis, double identifiedMassSum, doubl
     return writePage(transform(buildDocument(analysis, identifiedMassSum, identifiedVolSum, switches)));
 }
 
-QString Report::pageFolder()
-{
-    const QString folder = QDir::tempPath();
-    if (!folder.isEmpty())
-        return folder;
-    return QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
-}
-
 QString Report::writePage(const QString &page)
 {
-    const QString folder = QDir::tempPath();
-    // A missing temporary folder gives an empty path, and the page would land in the root folder.
-    if (folder.isEmpty())
-        return QString();
-    QTemporaryFile file(folder + QLatin1String("/XXXXXX.htm"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    const QByteArray bytes = page.toUtf8();
-    bool written = file.write(bytes) == bytes.size();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError;
-    if (!written) {
-        // A partial page is of no use and nobody would remove it.
-        file.remove();
-        return QString();
-    }
-    return QFileInfo(file.fileName()).absoluteFilePath();
+    return TemporaryPage::write(page.toUtf8());
 }

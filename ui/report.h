@@ -36,11 +36,8 @@ public:
     // text the transformer produced (possibly none).
     static QString transform(const QDomDocument &document,
                              const QString &stylesheet = QStringLiteral(":/Resources/1.xsl"));
-    // The folder that receives the pages: the temporary folder (QDir::tempPath, which honours TMPDIR on Unix).
-    // Where that folder is missing, Unix gives no temporary path at all; the folder asked for is answered then.
-    static QString pageFolder();
-    // Writes the page in UTF-8 to a new file "XXXXXX.htm" in the temporary folder, which is kept after the call,
-    // and answers its absolute name; answers an empty name when the file cannot be created or written.
+    // Writes the page in UTF-8 to a new TemporaryPage and answers its absolute name; answers an empty name when the
+    // temporary folder is missing or the file cannot be created or written.
     static QString writePage(const QString &page);
     // The whole report: document, page and file; answers the file name as writePage does.
     static QString write(const CAnalysis &analysis, double identifiedMassSum, double identifiedVolSum,

@@ -1,14 +1,18 @@
 #ifndef CORVALE_RESULTSDISPLAY_H
 #define CORVALE_RESULTSDISPLAY_H
 
-#include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <limits>
 
 class CAnalysis;
+class CellGrid;
 class QLabel;
 class QTableWidget;
 
-// The main dialog's tables as the results fill them; Corvale::refreshResults calls these in turn.
+// The main dialog's tables as the results fill them; Corvale::refreshResults calls these in turn with the cells
+// that ResultCells made beforehand.
 
 // The columns of the results table.
 enum ResultsColumn {
@@ -33,30 +37,43 @@ struct IdentifiedSums
     double volume = 0;
 };
 
+// The status line names at most this many of the peaks that the database lacks, and then says how many more there
+// are. Its label is at most 120 pixels high: it shows some 15 names of 25 characters in the window of a desktop 1080
+// pixels high and some 30 at 2160, so no name that could be seen is left out; and 100 names lay out at once, where
+// the names of 100,000 peaks took seconds.
+const int maxStatusNames = 100;
+
 void setSingleRowSelection(QTableWidget *table);
 // Clears the table's selection without a signal, so that the highlight cannot follow it onto the new results.
 void forgetSelection(QTableWidget *table);
 
 // The loaded chromatograms: file name and sample text, in path order.
-void showChromatogramList(QTableWidget *list, const QMap<QString, QString> &files);
-// The listed components sorted by time, then the heavy-fraction, identified and unidentified sums.
+void showChromatogramList(QTableWidget *list, CellGrid &cells);
+// The component rows, sorted by time, then the rows of totals below them.
+void showComponentTable(QTableWidget *results, CellGrid &components, CellGrid &totals);
+// The results table made from the analysis and shown at once; answers the identified sums.
 IdentifiedSums fillComponentTable(QTableWidget *results, const CAnalysis &analysis);
-// The names of the components not found, after prefix, as links; the icon shows when there are any.
-void showNotFound(QLabel *status, QLabel *icon, const CAnalysis &analysis, const QString &prefix);
-// Mass, volume and mole per cent by carbon number and group, each with its sum row labelled sumLabel.
-void fillCarbonTables(QTableWidget *mass, QTableWidget *volume, QTableWidget *mole, const CAnalysis &analysis,
-                      const QString &sumLabel);
+// The status line as notFoundStatus made it; the icon shows when it lists any name.
+void showNotFound(QLabel *status, QLabel *icon, const QString &text);
+// Mass, volume and mole per cent by carbon number and group, each ending in its sum row.
+void showCarbonTables(QTableWidget *mass, QTableWidget *volume, QTableWidget *mole, const QStringList &columns,
+                      CellGrid &massCells, CellGrid &volumeCells, CellGrid &moleCells);
 // The tab of middle values by group, which shows its column headers only.
 void fillGroupTable(QTableWidget *groups);
-// Octane numbers by group and their sum row labelled sumLabel.
-void fillOctaneTable(QTableWidget *octane, const CAnalysis &analysis, const QString &sumLabel);
+// Octane numbers by group and their sum row.
+void showOctaneTable(QTableWidget *octane, CellGrid &cells);
 // Density first, vapour pressure second.
-void fillPropertiesTable(QTableWidget *properties, const CAnalysis &analysis);
+void showPropertiesTable(QTableWidget *properties, CellGrid &cells);
 
 // The names of the peaks that the database lacks, joined with ", "; empty when there are none.
 QString notFoundText(const CAnalysis &analysis);
-// The same names as rich text: one link per non-empty name, joined with ", ". Names come from
-// chromatogram files, so they are HTML-escaped in the link target and in the link text alike.
-QString notFoundLinks(const CAnalysis &analysis);
+// Whether notFoundText is not empty, found without joining the names.
+bool hasNotFound(const CAnalysis &analysis);
+// The first count names (all by default) as rich text: one link per non-empty name, joined with ", ". Names come
+// from chromatogram files, so they are HTML-escaped in the link target and in the link text alike.
+QString notFoundLinks(const CAnalysis &analysis, int count = std::numeric_limits<int>::max());
+// The status line: prefix and the links of the first maxStatusNames names, followed, where more names are left out,
+// by moreNames with their number for %1; empty when notFoundText is.
+QString notFoundStatus(const CAnalysis &analysis, const QString &prefix, const QString &moreNames);
 
 #endif
