@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <cfloat>
+#include <new>
 
 namespace {
 
@@ -297,6 +298,17 @@ void addToSampleProperties(const ComponentRow &row, double &vapourPressure, doub
     density += readNumber(row.value(Column::Density)) * 1000 * readNumber(row.value(Column::CVol)) / 100;
 }
 
+// A file that could not be read is passed over; one that memory did not suffice for is no fault of the file, and
+// results without it would be wrong: the caller learns of it as of any other lack of memory.
+bool loadWithin(CChmFile &chm, const QString &path, const ChromatogramLimits &limits)
+{
+    if (chm.load(path, limits))
+        return true;
+    if (chm.lackedMemory)
+        throw std::bad_alloc();
+    return false;
+}
+
 } // namespace
 
 CAnalysis::CAnalysis()
@@ -333,7 +345,7 @@ bool CAnalysis::addFile(const QString &path)
     AnalysisBudget &budget = again ? others : listedBudget;
     CChmFile chm;
     ChromatogramUse use;
-    if (!chm.load(path, budget.loadLimits(limits)) || !budget.take(limits, chm, &use))
+    if (!loadWithin(chm, path, budget.loadLimits(limits)) || !budget.take(limits, chm, &use))
         return false;
     files.insert(path, chm.passport.sample);
     listedUses.insert(path, use);
@@ -364,7 +376,7 @@ void CAnalysis::calculate()
 
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         CChmFile chm;
-        if (!chm.load(file.key(), budget.loadLimits(limits)) || !budget.take(limits, chm))
+        if (!loadWithin(chm, file.key(), budget.loadLimits(limits)) || !budget.take(limits, chm))
             continue;
         for (const cmpeek &peak : chm.peaks) {
             QString name = peak.name.toLower();

@@ -18,12 +18,13 @@ public:
 
     void clearFiles();
     // Loads the chromatogram; when it loads within what the listed ones leave of the limits, lists path -> sample
-    // text and answers true.
+    // text and answers true. Throws std::bad_alloc, listing nothing, when memory ran out while loading it.
     bool addFile(const QString &path);
     // The row whose whole key equals name, or components.end().
     ComponentTable::iterator findComponent(const QString &name);
     // Recomputes every result from the listed chromatograms and the database file. The chromatograms are taken in
-    // path order while they keep within the limits; one that cannot be read or goes beyond them is passed over.
+    // path order while they keep within the limits; one that cannot be read or goes beyond them is passed over. Throws
+    // std::bad_alloc when memory runs out, a chromatogram's load included; the results are then incomplete.
     void calculate();
 
     QStringList notFound;

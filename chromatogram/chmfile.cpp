@@ -30,6 +30,7 @@ bool readExactly(CompoundStream &stream, char *data, quint32 length)
 CChmFile::CChmFile()
     : storage(nullptr)
     , streamBytes(0)
+    , lackedMemory(false)
 {}
 
 CChmFile::~CChmFile() = default;
@@ -38,6 +39,7 @@ bool CChmFile::load(const QString &path, const ChromatogramLimits &limits)
 {
     this->limits = limits;
     streamBytes = 0;
+    lackedMemory = false;
     bool ok = false;
     try {
         storage = new CompoundFile(path.toLocal8Bit());
@@ -50,6 +52,7 @@ bool CChmFile::load(const QString &path, const ChromatogramLimits &limits)
     } catch (const std::bad_alloc &) {
         // Memory running out over one file makes a file that does not load, not the end of the program.
         ok = false;
+        lackedMemory = true;
     }
     delete storage;
     storage = nullptr;

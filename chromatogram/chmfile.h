@@ -43,6 +43,8 @@ public:
     CPeeksTable peaks;
     // Bytes of the streams read whole by the last load.
     qint64 streamBytes;
+    // Whether the last load failed because memory ran out, not because of the file: the file may load another time.
+    bool lackedMemory;
 
 private:
     bool takeStreamBytes(const CompoundStream &stream);

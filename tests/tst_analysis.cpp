@@ -1,6 +1,7 @@
 #include "analysis.h"
 #include "chromatogrambuilder.h"
 #include "databasefixture.h"
+#include "littleroom.h"
 #include "passportbuilder.h"
 #include "peakfixture.h"
 #include "tablebuilder.h"
@@ -153,6 +154,7 @@ private slots:
     void limitsOfTheSet_data();
     void limitsOfTheSet();
     void fileListedAgainIsWeighedAlone();
+    void loadWithoutMemoryThrows();
     void missingDatabase();
     void recalculationStartsAfresh();
 
@@ -963,6 +965,48 @@ void TestAnalysis::fileListedAgainIsWeighedAlone()
     const QString c = writeChromatogram(fixture, "c.stg", {peak("file2", 1)});
     QVERIFY(!analysis.addFile(c));
     QCOMPARE(analysis.files.keys(), (QStringList{a, b}));
+}
+
+// A chromatogram that memory does not suffice for is no unreadable file: leaving it out would give wrong results
+// without a word, so adding and calculating throw instead, and the caller tells the user.
+void TestAnalysis::loadWithoutMemoryThrows()
+{
+#ifdef CORVALE_LITTLE_ROOM
+    DatabaseFixture fixture;
+    const QString small = writeChromatogram(fixture, "a.stg", {peak("x", 1)});
+    // A signal of 32 MB, twice the room of the child.
+    const QString large = fixture.scratchPath("b.stg");
+    QVERIFY(ChromatogramBuilder()
+                .setSamples(QVector<float>(8 << 20, 1.0f))
+                .setTable(TableBuilder(3).bytes())
+                .setPassport(PassportBuilder().bytes())
+                .save(large));
+    CAnalysis listed;
+    QVERIFY(listed.addFile(small));
+    QVERIFY(listed.addFile(large));
+    const ChildOutcome outcome = runWithLittleRoom(16 << 20, [&] {
+        QByteArray failures;
+        CAnalysis analysis;
+        analysis.addFile(small);
+        try {
+            analysis.addFile(large);
+            failures += "addFile did not throw; ";
+        } catch (const std::bad_alloc &) {
+        }
+        if (analysis.files.keys() != QStringList{small})
+            failures += "addFile listed the file; ";
+        try {
+            listed.calculate();
+            failures += "calculate did not throw";
+        } catch (const std::bad_alloc &) {
+        }
+        return failures;
+    });
+    QVERIFY2(outcome.exited, "the child crashed");
+    QCOMPARE(outcome.report, QByteArray());
+#else
+    QSKIP("needs a process whose address space can be limited");
+#endif
 }
 
 void TestAnalysis::missingDatabase()

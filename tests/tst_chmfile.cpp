@@ -1,6 +1,7 @@
 #include "chmfile.h"
 #include "chromatogrambuilder.h"
 #include "compoundwriter.h"
+#include "littleroom.h"
 #include "passportbuilder.h"
 #include "tablebuilder.h"
 
@@ -9,22 +10,6 @@
 #include <QtTest>
 
 #include <functional>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-// Address sanitizer reserves far more address space than any limit a test could set.
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVALE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVALE_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 using Damage = std::function<void(CompoundImage &)>;
 Q_DECLARE_METATYPE(Damage)
@@ -428,41 +413,19 @@ void TestChmFile::streamsBeyondLimit()
 
 void TestChmFile::allocationFailureFailsLoad()
 {
-#if defined(Q_OS_LINUX) && !defined(CORVALE_ADDRESS_SANITIZER)
+#ifdef CORVALE_LITTLE_ROOM
     // The signal at the limit that streamsBeyondLimit loads, now loaded by a child process whose address space has
     // too little room for it: the allocation fails, and the load must answer false rather than end the process.
     QVERIFY(saveLargeStream(path("roomless.stg"), QStringLiteral("Raw_data"), quint32(1) << 28, 256, 0));
-
-    QFile status(QStringLiteral("/proc/self/status"));
-    QVERIFY(status.open(QIODevice::ReadOnly));
-    const QByteArray text = status.readAll();
-    const int at = text.indexOf("VmSize:");
-    QVERIFY(at >= 0);
-    const qint64 used = text.mid(at + 7, text.indexOf('\n', at) - at - 7).replace("kB", "").trimmed().toLongLong()
-                        << 10;
-    QVERIFY(used > 0);
-
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        // A crash must end the child at once, not run the test framework's crash report.
-        for (int signal : {SIGABRT, SIGSEGV, SIGBUS})
-            ::signal(signal, SIG_DFL);
-        const rlimit room{rlim_t(used + (64 << 20)), rlim_t(used + (64 << 20))};
-        ::setrlimit(RLIMIT_AS, &room);
-        // Nothing may return into the test framework from the child: 0 failed load, 1 loaded, 2 exception.
-        int code = 2;
-        try {
-            CChmFile file;
-            code = file.load(path("roomless.stg")) ? 1 : 0;
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int result = 0;
-    QCOMPARE(::waitpid(child, &result, 0), child);
-    QVERIFY2(WIFEXITED(result), "the load ended the process");
-    QCOMPARE(WEXITSTATUS(result), 0);
+    const QString file = path("roomless.stg");
+    const ChildOutcome outcome = runWithLittleRoom(64 << 20, [&file] {
+        CChmFile chm;
+        if (chm.load(file))
+            return QByteArray("loaded");
+        return chm.lackedMemory ? QByteArray() : QByteArray("failed, but not for memory");
+    });
+    QVERIFY2(outcome.exited, "the load ended the process");
+    QCOMPARE(outcome.report, QByteArray());
 #else
     QSKIP("needs a process whose address space can be limited");
 #endif
@@ -502,6 +465,8 @@ void TestChmFile::loadLimits()
     QVERIFY(sectoredChromatogram().save(path("limited.stg")));
     CChmFile file;
     QCOMPARE(file.load(path("limited.stg"), limits), loads);
+    // A file beyond the limits is no lack of memory.
+    QVERIFY(!file.lackedMemory);
     if (!loads)
         return;
     QCOMPARE(file.streamBytes, sectoredStreamBytes());

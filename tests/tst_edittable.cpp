@@ -45,15 +45,6 @@
 #include <unistd.h>
 #include <vector>
 
-// Address sanitizer reserves far more address space than any limit a test could set.
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVALE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVALE_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace {
 
 QByteArray readFile(const QString &path)
@@ -230,71 +221,6 @@ QByteArray manyRows(int rows, int fields, int width)
         bytes += "\r\n";
     }
     return bytes;
-}
-
-// Runs body in a child process and answers with its exit code, or -1 when it did not exit. Nothing returns into the
-// test framework from the child: a crash ends it at once, and it leaves by _exit.
-int inChild(const std::function<int()> &body)
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        for (int signal : {SIGABRT, SIGSEGV, SIGBUS})
-            ::signal(signal, SIG_DFL);
-        int code = 100;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Leaves the process about room bytes to allocate: the limit is set at what is mapped now, everything that can still
-// be had below it (memory freed earlier, the reserves of other threads' heaps) is taken up, and then the limit is
-// raised by room. The hard limit stays, so that the limit can be lifted again. What is taken stays taken: the child
-// ends soon.
-bool limitAddressSpace(qint64 room)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = status.readAll();
-    const int at = text.indexOf("VmSize:");
-    if (at < 0)
-        return false;
-    const qint64 used = text.mid(at + 7, text.indexOf('\n', at) - at - 7).replace("kB", "").trimmed().toLongLong()
-                        << 10;
-    std::vector<void *> taken;
-    taken.reserve(1 << 16);
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = rlim_t(used);
-    if (used <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    for (size_t size : {size_t(1) << 20, size_t(4096)}) {
-        while (taken.size() < taken.capacity()) {
-            void *block = std::malloc(size);
-            if (!block)
-                break;
-            taken.push_back(block);
-        }
-    }
-    limit.rlim_cur = rlim_t(used + room);
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-bool liftAddressSpaceLimit()
-{
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 // Lets the event loop run until count warnings have been answered, for at most ten seconds.
@@ -1489,12 +1415,12 @@ void TestEditTable::rowLimit()
 
 void TestEditTable::openingWithoutMemoryWarns()
 {
-#if defined(Q_OS_LINUX) && !defined(CORVALE_ADDRESS_SANITIZER)
+#ifdef CORVALE_LITTLE_ROOM
     // A million cells want some hundred megabytes; the editor is given 64.
     const QByteArray file = manyRows(100000, 10, 1);
     QVERIFY(writeDatabase(file));
     const QString path = databaseFile();
-    const int code = inChild([&path] {
+    const ChildOutcome outcome = runWithLittleRoom(64 << 20, [&path] {
         QStringList texts;
         bool editorShown = false;
         QTimer poll;
@@ -1509,16 +1435,17 @@ void TestEditTable::openingWithoutMemoryWarns()
             }
         });
         poll.start(10);
-        if (!limitAddressSpace(64 << 20))
-            return 10;
         EditTable::run(nullptr);
         if (editorShown)
-            return 1;
+            return QByteArray("the editor was shown");
         if (texts.size() != 1)
-            return 2;
-        return texts.first().contains(QLatin1String("not enough memory")) && texts.first().contains(path) ? 0 : 3;
+            return "warnings: " + texts.join(QLatin1String(" | ")).toUtf8();
+        if (!texts.first().contains(QLatin1String("not enough memory")) || !texts.first().contains(path))
+            return "the warning: " + texts.first().toUtf8();
+        return QByteArray();
     });
-    QCOMPARE(code, 0);
+    QVERIFY2(outcome.exited, "the child crashed");
+    QCOMPARE(outcome.report, QByteArray());
     QCOMPARE(readFile(databaseFile()), file);
 #else
     QSKIP("needs a process whose address space can be limited");
@@ -1529,45 +1456,45 @@ void TestEditTable::openingWithoutMemoryWarns()
 // with the memory back, the same dialog adds and saves.
 void TestEditTable::actionsWithoutMemoryLeaveTableAsItWas()
 {
-#if defined(Q_OS_LINUX) && !defined(CORVALE_ADDRESS_SANITIZER)
+#ifdef CORVALE_LITTLE_ROOM
     const int rows = 20000;
     const QByteArray file = manyRows(rows, 10, 30);
     QVERIFY(writeDatabase(file));
-    const int code = inChild([this, &file, rows] {
-        WarningCatcher warnings;
-        EditTable dialog;
-        dialog.show();
-        QCoreApplication::processEvents();
-        QTableView *view = tableView(dialog);
-        const QAbstractItemModel *model = view->model();
-        const auto firstName = [model] { return model->index(0, 0).data().toString(); };
-        const QString first = QStringLiteral("n%1").arg(rows - 1);
-        if (firstName() != first || !limitAddressSpace(4 << 20))
-            return 64;
-        int failed = 0;
+    WarningCatcher warnings;
+    EditTable dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    QTableView *view = tableView(dialog);
+    const QAbstractItemModel *model = view->model();
+    const auto firstName = [model] { return model->index(0, 0).data().toString(); };
+    const QString first = QStringLiteral("n%1").arg(rows - 1);
+    QCOMPARE(firstName(), first);
+    const ChildOutcome outcome = runWithLittleRoom(4 << 20, [&] {
+        QByteArray failed;
         view->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
         if (!waitForWarnings(warnings, 1) || !warnings.texts.last().contains(QLatin1String("could not be sorted")) ||
             firstName() != first || view->horizontalHeader()->sortIndicatorSection() != -1)
-            failed |= 1;
+            failed += "sort; ";
         button(dialog, "pushButton")->click();
         if (!waitForWarnings(warnings, 2) || !warnings.texts.last().contains(QLatin1String("could not be added")) ||
             model->rowCount() != rows)
-            failed |= 2;
+            failed += "add; ";
         button(dialog, "pushButton_ok")->click();
         if (!waitForWarnings(warnings, 3) || !warnings.texts.last().contains(QLatin1String("not enough memory")) ||
             !dialog.isVisible())
-            failed |= 4;
+            failed += "ok; ";
         if (!liftAddressSpaceLimit() || readFile(databaseFile()) != file)
-            failed |= 8;
+            failed += "file changed; ";
         button(dialog, "pushButton")->click();
         button(dialog, "pushButton_ok")->click();
         const QByteArray saved = readFile(databaseFile());
         if (dialog.isVisible() || warnings.texts.size() != 3 || saved.count('\n') != rows + 2 ||
             !saved.endsWith("\r\n\t\t\t\t\t\t\t\t\t\r\n"))
-            failed |= 16;
+            failed += "with the memory back";
         return failed;
     });
-    QCOMPARE(code, 0);
+    QVERIFY2(outcome.exited, "the child crashed");
+    QCOMPARE(outcome.report, QByteArray());
 #else
     QSKIP("needs a process whose address space can be limited");
 #endif

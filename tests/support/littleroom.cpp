@@ -4,10 +4,12 @@
 #include <QFile>
 
 #include <csignal>
-#include <malloc.h>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -38,16 +40,48 @@ void writeAll(int fd, const QByteArray &bytes)
     }
 }
 
+// Leaves the process room bytes to allocate: the limit is set at what is mapped now, everything that can still be had
+// below it (memory freed earlier, the reserves of other threads' heaps) is taken up, and then the limit is raised by
+// room. What is taken stays taken: the child ends soon. The hard limit stays, so that the limit can be lifted again.
+bool limitAddressSpace(qint64 room)
+{
+    const qint64 used = addressSpaceInUse();
+    rlimit limit;
+    if (used <= 0 || ::getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    std::vector<void *> taken;
+    taken.reserve(1 << 16);
+    limit.rlim_cur = rlim_t(used);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    for (size_t size : {size_t(1) << 20, size_t(4096)}) {
+        while (taken.size() < taken.capacity()) {
+            void *block = std::malloc(size);
+            if (!block)
+                break;
+            taken.push_back(block);
+        }
+    }
+    limit.rlim_cur = rlim_t(used + room);
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 } // namespace
+
+bool liftAddressSpaceLimit()
+{
+    rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = limit.rlim_max;
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
 
 ChildOutcome runWithLittleRoom(qint64 room, const std::function<QByteArray()> &body)
 {
     ChildOutcome outcome;
-    // The heap's free memory lies within the address space in use and is there for the child to take: it counts
-    // towards the room.
-    const qint64 used = addressSpaceInUse() - qint64(mallinfo2().fordblks);
     int channel[2];
-    if (used <= 0 || ::pipe(channel) != 0) {
+    if (::pipe(channel) != 0) {
         outcome.report = "the child could not be set up";
         return outcome;
     }
@@ -64,10 +98,9 @@ ChildOutcome runWithLittleRoom(qint64 room, const std::function<QByteArray()> &b
         for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGALRM})
             ::signal(signal, SIG_DFL);
         ::alarm(kChildSeconds);
-        const rlimit limit{rlim_t(used + room), rlim_t(used + room)};
         QByteArray report = "the address space could not be limited";
         int code = 1;
-        if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+        if (limitAddressSpace(room)) {
             try {
                 report = body();
                 code = 0;
@@ -95,6 +128,11 @@ ChildOutcome runWithLittleRoom(qint64 room, const std::function<QByteArray()> &b
 }
 
 #else
+
+bool liftAddressSpaceLimit()
+{
+    return false;
+}
 
 ChildOutcome runWithLittleRoom(qint64, const std::function<QByteArray()> &)
 {

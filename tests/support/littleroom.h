@@ -28,13 +28,15 @@ struct ChildOutcome
     QByteArray report;   // what the body answered: empty when everything went as the body expected
 };
 
-// Runs body in a forked child process that has room bytes of memory left to allocate beyond what the process holds at
-// the fork, so that any larger allocation fails. Memory that the heap holds free at the fork is the child's to take
-// whatever the limit: a test keeps it below room by freeing little before the fork. The child never returns into the
-// test framework: it hands body's answer to the parent and ends with _exit; a crash ends it at once, without the
+// Runs body in a forked child process that has room bytes of memory left to allocate, so that any larger allocation
+// fails: the address space is limited to what the process maps at the fork, the memory still free below that (the
+// heap's free blocks) is taken up, and the limit is then raised by room. The child never returns into the test
+// framework: it hands body's answer to the parent and ends with _exit; a crash ends it at once, without the
 // framework's crash report, and a child that hangs ends by SIGALRM after two minutes. Fork copies the calling thread
 // alone, so body must not wait for threads that the process started before (the report's first XSLT run starts the
 // framework's network threads: a test runs one report before it forks). Linux only.
 ChildOutcome runWithLittleRoom(qint64 room, const std::function<QByteArray()> &body);
+// Inside body: gives the child back all the memory it may have, so that it can show what it does with enough.
+bool liftAddressSpaceLimit();
 
 #endif
