@@ -205,8 +205,8 @@ will not be saved over, because this table does not hold all of it.
         <translation>Недостаточно памяти, чтобы рассчитать и показать результаты. Список хроматограмм и результаты остались прежними.</translation>
     </message>
     <message>
-        <source> and %1 more</source>
-        <translation> и еще %1</translation>
+        <source>%1 in all, the first %2: </source>
+        <translation> всего %1, первые %2: </translation>
     </message>
 </context>
 <context>

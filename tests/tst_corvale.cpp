@@ -127,13 +127,13 @@ QStringList shownResults(const Corvale *d)
     return shown;
 }
 
-// The status line of the given names, as the dialog shows it in Russian, all of them as links.
-QString russianStatus(const QStringList &names)
+// The status line of the given names, as the dialog shows it in Russian, all of them as links after the tally.
+QString russianStatus(const QStringList &names, const QString &tally = QString())
 {
     QStringList links;
     for (const QString &name : names)
         links << QStringLiteral("<a href=\"%1\">%1</a>").arg(name);
-    return QStringLiteral("Не найденные компоненты:") + links.join(QStringLiteral(", "));
+    return QStringLiteral("Не найденные компоненты:") + tally + links.join(QStringLiteral(", "));
 }
 
 // Names of distinctUnknownPeaks as the status line lists them, from the first.
@@ -1087,7 +1087,7 @@ void TestCorvale::notFoundFunctions()
 void TestCorvale::notFoundStatus_data()
 {
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("moreNames");
+    QTest::addColumn<QString>("tally");
     QTest::addColumn<QString>("expected"); // "<all links>": notFoundLinks of all names; "<N links>": of the first N
 
     QStringList hundred;
@@ -1096,28 +1096,30 @@ void TestCorvale::notFoundStatus_data()
     QStringList many = hundred;
     for (int i = 100; i < 100000; ++i)
         many << QStringLiteral("n%1 (%1)").arg(i);
-    const QString more = QStringLiteral(" and %1 more");
+    const QString tally = QStringLiteral("%1 in all, the first %2: ");
 
-    QTest::newRow("none") << QStringList() << more << QString();
+    QTest::newRow("none") << QStringList() << tally << QString();
     // As ever, the status line lists names when their joined text is not empty.
-    QTest::newRow("one empty name") << QStringList{QString()} << more << QString();
-    QTest::newRow("two empty names") << QStringList{QString(), QString()} << more << QStringLiteral("Prefix: ");
-    QTest::newRow("one name") << QStringList{QStringLiteral("a (1)")} << more << QStringLiteral("Prefix: <all links>");
-    QTest::newRow("100 names, all listed") << hundred << more << QStringLiteral("Prefix: <all links>");
-    QTest::newRow("101 names") << (hundred + QStringList{QStringLiteral("last (7)")}) << more
-                               << QStringLiteral("Prefix: <100 links> and 1 more");
-    QTest::newRow("100,000 names") << many << more << QStringLiteral("Prefix: <100 links> and 99900 more");
+    QTest::newRow("one empty name") << QStringList{QString()} << tally << QString();
+    QTest::newRow("two empty names") << QStringList{QString(), QString()} << tally << QStringLiteral("Prefix: ");
+    QTest::newRow("one name") << QStringList{QStringLiteral("a (1)")} << tally << QStringLiteral("Prefix: <all links>");
+    QTest::newRow("100 names, all listed") << hundred << tally << QStringLiteral("Prefix: <all links>");
+    QTest::newRow("101 names") << (hundred + QStringList{QStringLiteral("last (7)")}) << tally
+                               << QStringLiteral("Prefix: 101 in all, the first 100: <100 links>");
+    QTest::newRow("100,000 names") << many << tally
+                                   << QStringLiteral("Prefix: 100000 in all, the first 100: <100 links>");
     QTest::newRow("an empty name among the first 100")
-        << (QStringList{QString()} + hundred) << more << QStringLiteral("Prefix: <99 links> and 1 more");
-    // The remark is a translated text, escaped like the names.
-    QTest::newRow("remark escaped") << (hundred + hundred) << QStringLiteral(" <%1> & more")
-                                    << QStringLiteral("Prefix: <100 links> &lt;100&gt; &amp; more");
+        << (QStringList{QString()} + hundred) << tally
+        << QStringLiteral("Prefix: 101 in all, the first 100: <99 links>");
+    // The tally is a translated text, escaped like the names.
+    QTest::newRow("tally escaped") << (hundred + hundred) << QStringLiteral("<%1> & %2 ")
+                                   << QStringLiteral("Prefix: &lt;200&gt; &amp; 100 <100 links>");
 }
 
 void TestCorvale::notFoundStatus()
 {
     QFETCH(QStringList, names);
-    QFETCH(QString, moreNames);
+    QFETCH(QString, tally);
     QFETCH(QString, expected);
 
     CAnalysis analysis;
@@ -1129,7 +1131,7 @@ void TestCorvale::notFoundStatus()
     }
     expected.replace(QStringLiteral("<all links>"), notFoundLinks(analysis));
     expected.replace(QRegularExpression(QStringLiteral("<\\d+ links>")), first.join(QStringLiteral(", ")));
-    QCOMPARE(::notFoundStatus(analysis, QStringLiteral("Prefix: "), moreNames), expected);
+    QCOMPARE(::notFoundStatus(analysis, QStringLiteral("Prefix: "), tally), expected);
     QCOMPARE(hasNotFound(analysis), !notFoundText(analysis).isEmpty());
 }
 
@@ -1150,20 +1152,21 @@ void TestCorvale::statusLineNamesAtMost()
     QVERIFY(d->analysis.addFile(scratch("many.stg")));
     d->refreshResults();
 
-    // The first hundred names as links, as they always were, then how many more there are.
+    // The first hundred names as links, as they always were, after how many there are where there are more.
     const QStringList names = unknownNames(count);
     QCOMPARE(d->analysis.notFound, names);
-    const QString more = count > 100 ? QStringLiteral(" и еще %1").arg(count - 100) : QString();
-    QCOMPARE(d->ui->lblStatus->text(), russianStatus(names.mid(0, 100)) + more);
+    const QString tally = count > 100 ? QStringLiteral(" всего %1, первые 100: ").arg(count) : QString();
+    QCOMPARE(d->ui->lblStatus->text(), russianStatus(names.mid(0, 100), tally));
     QCOMPARE(linksOf(d->ui->lblStatus->text()).size(), std::min(count, 100));
     QVERIFY(!d->ui->lblIconStatus->isHidden());
     QCOMPARE(d->ui->tableResults->rowCount(), count + 1);
 
     d->ui->pb_En->click();
     d->refreshResults();
-    const QString english = count > 100 ? QStringLiteral(" and %1 more").arg(count - 100) : QString();
-    QVERIFY(d->ui->lblStatus->text().startsWith(QLatin1String("Components not found: <a href=")));
-    QVERIFY(d->ui->lblStatus->text().endsWith(QStringLiteral("</a>") + english));
+    const QString english = count > 100 ? QStringLiteral("%1 in all, the first 100: ").arg(count) : QString();
+    QVERIFY(d->ui->lblStatus->text().startsWith(QStringLiteral("Components not found: ") + english +
+                                                QStringLiteral("<a href=")));
+    QVERIFY(d->ui->lblStatus->text().endsWith(QStringLiteral("</a>")));
 }
 
 void TestCorvale::twoChromatograms()

@@ -1535,8 +1535,8 @@ void TestEditTable::catalogue_data()
         << "Corvale"
         << "There is not enough memory to calculate and show the results. The chromatogram list and the results stay "
            "as they were.";
-    QTest::newRow("Corvale more names") << "Corvale"
-                                        << " and %1 more";
+    QTest::newRow("Corvale names in all") << "Corvale"
+                                          << "%1 in all, the first %2: ";
 }
 
 void TestEditTable::catalogue()

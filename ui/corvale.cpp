@@ -180,7 +180,7 @@ bool Corvale::refreshResults()
         next.calculate();
         ResultCells::makeSureOfRoom(next);
         cells = std::make_unique<ResultCells>(
-            next, ResultCells::Texts{tr("Summa"), tr("Components not found: "), tr(" and %1 more")});
+            next, ResultCells::Texts{tr("Summa"), tr("Components not found: "), tr("%1 in all, the first %2: ")});
     } catch (const std::bad_alloc &) {
         warnOutOfMemory();
         return false;

@@ -21,7 +21,7 @@ public:
     {
         QString sumLabel;     // first cell of the sum rows of the carbon-number and octane tables
         QString statusPrefix; // before the names of the components not found
-        QString moreNames;    // after the names shown where more are left out; %1 is their number
+        QString tally;        // before the names shown where more are left out: %1 all of them, %2 those shown
     };
 
     // The component rows of the results table and the rows of totals below them.

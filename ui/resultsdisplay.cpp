@@ -172,13 +172,13 @@ QString notFoundLinks(const CAnalysis &analysis, int count)
     return links.join(QStringLiteral(", "));
 }
 
-QString notFoundStatus(const CAnalysis &analysis, const QString &prefix, const QString &moreNames)
+QString notFoundStatus(const CAnalysis &analysis, const QString &prefix, const QString &tally)
 {
     if (!hasNotFound(analysis))
         return QString();
-    QString text = prefix + notFoundLinks(analysis, maxStatusNames);
-    const int more = analysis.notFound.size() - maxStatusNames;
-    if (more > 0)
-        text += moreNames.arg(more).toHtmlEscaped();
-    return text;
+    // Before the names, where the label's few visible lines show it.
+    if (analysis.notFound.size() > maxStatusNames)
+        return prefix + tally.arg(analysis.notFound.size()).arg(maxStatusNames).toHtmlEscaped() +
+               notFoundLinks(analysis, maxStatusNames);
+    return prefix + notFoundLinks(analysis);
 }

@@ -37,8 +37,8 @@ struct IdentifiedSums
     double volume = 0;
 };
 
-// The status line names at most this many of the peaks that the database lacks, and then says how many more there
-// are. Its label is at most 120 pixels high: it shows some 15 names of 25 characters in the window of a desktop 1080
+// The status line names at most this many of the peaks that the database lacks, saying first how many there are in
+// all. Its label is at most 120 pixels high: it shows some 15 names of 25 characters in the window of a desktop 1080
 // pixels high and some 30 at 2160, so no name that could be seen is left out; and 100 names lay out at once, where
 // the names of 100,000 peaks took seconds.
 const int maxStatusNames = 100;
@@ -72,8 +72,8 @@ bool hasNotFound(const CAnalysis &analysis);
 // The first count names (all by default) as rich text: one link per non-empty name, joined with ", ". Names come
 // from chromatogram files, so they are HTML-escaped in the link target and in the link text alike.
 QString notFoundLinks(const CAnalysis &analysis, int count = std::numeric_limits<int>::max());
-// The status line: prefix and the links of the first maxStatusNames names, followed, where more names are left out,
-// by moreNames with their number for %1; empty when notFoundText is.
-QString notFoundStatus(const CAnalysis &analysis, const QString &prefix, const QString &moreNames);
+// The status line: prefix and the links of the first maxStatusNames names; where more names are left out, tally comes
+// between the two, with the number of all names for %1 and of those shown for %2. Empty when notFoundText is.
+QString notFoundStatus(const CAnalysis &analysis, const QString &prefix, const QString &tally);
 
 #endif
