@@ -1835,15 +1835,7 @@ void TestCorvale::recalcOutOfMemoryKeepsResults()
 
     const ChildOutcome outcome = runWithLittleRoom(kLittleRoom, [&] {
         QStringList failures;
-        QString warning;
-        {
-            ModalDriver driver([&warning](QWidget *modal) {
-                if (auto *box = qobject_cast<QMessageBox *>(modal))
-                    warning = box->text();
-                modal->close();
-            });
-            d->ui->pb_Recalc->click();
-        }
+        const QString warning = messageOf([&] { d->ui->pb_Recalc->click(); });
         if (!warning.startsWith(kOutOfMemory))
             failures << QStringLiteral("warning: ") + warning;
         if (shownResults(d) != shown)

@@ -170,15 +170,8 @@ void TestCorvaleDialogs::reportOutOfMemoryWritesNothing()
 
     const ChildOutcome outcome = runWithLittleRoom(16 << 20, [&] {
         QStringList failures;
-        QString warning;
-        {
-            ModalDriver driver([&warning](QWidget *modal) {
-                if (auto *box = qobject_cast<QMessageBox *>(modal))
-                    warning = box->text();
-                modal->close();
-            });
-            dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click();
-        }
+        const QString warning =
+            messageOf([&] { dialog->findChild<QPushButton *>(QStringLiteral("pb_Report"))->click(); });
         if (warning != QStringLiteral("Недостаточно памяти, чтобы составить отчет."))
             failures << QStringLiteral("warning: ") + warning;
         if (sink.urls.size() != 1)

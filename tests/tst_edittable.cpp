@@ -999,15 +999,7 @@ void TestEditTable::printOutOfMemoryWritesNothing()
 
     const ChildOutcome outcome = runWithLittleRoom(16 << 20, [&] {
         QStringList failures;
-        QString warning;
-        {
-            ModalDriver driver([&warning](QWidget *modal) {
-                if (auto *box = qobject_cast<QMessageBox *>(modal))
-                    warning = box->text();
-                modal->close();
-            });
-            button(dialog, "pushButton_3")->click();
-        }
+        const QString warning = messageOf([&] { button(dialog, "pushButton_3")->click(); });
         if (warning != QLatin1String("There is not enough memory to make the print-out."))
             failures << QStringLiteral("warning: ") + warning;
         if (!opened.urls.isEmpty())

@@ -7,6 +7,7 @@
 #include "numbertext.h"
 #include "temporarypage.h"
 #include "ui_edittable.h"
+#include "writeall.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,19 +42,6 @@ bool readLine(QIODevice &device, qint64 &budget, QByteArray &line)
     if (!endedByLf && line.endsWith('\r'))
         line.chop(1);
     return read;
-}
-
-// A write cut short sets no error; writing the rest meets the cause, a full disk say, and names it.
-bool writeAll(QIODevice &device, const QByteArray &bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
 }
 
 // Each header item made with its label: a label set on an item already in the model makes the model search its

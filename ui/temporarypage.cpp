@@ -1,5 +1,7 @@
 #include "temporarypage.h"
 
+#include "writeall.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -15,19 +17,6 @@ void setProblem(QString *problem, const QString &text)
 {
     if (problem)
         *problem = text;
-}
-
-// A write cut short sets no error; writing the rest meets the cause, a full disk say, and names it.
-bool writeAll(QIODevice &device, const QByteArray &bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
 }
 
 // Writes the bytes and closes the file; false, with the reason in problem, unless every byte reached the disk.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -83,5 +84,19 @@ private:
     QString className;
     bool bailedOut = false;
 };
+
+// Runs the action, which brings up a modal dialog, closes that dialog and answers its text when it is a message box
+// (empty otherwise, or when none came up).
+inline QString messageOf(const std::function<void()> &action)
+{
+    QString text;
+    ModalDriver driver([&text](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            text = box->text();
+        modal->close();
+    });
+    action();
+    return text;
+}
 
 #endif
