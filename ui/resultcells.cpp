@@ -1,17 +1,17 @@
 #include "resultcells.h"
 
 #include "analysis.h"
+#include "memoryavailable.h"
 #include "numbertext.h"
 #include "qwidgetdoubleitem.h"
 #include "resultcolumns.h"
 
-#include <QByteArray>
 #include <QColor>
 #include <QFileInfo>
-#include <QList>
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -200,10 +200,6 @@ void ResultCells::makeSureOfRoom(const CAnalysis &analysis)
 {
     const qint64 rows = std::count_if(analysis.components.cbegin(), analysis.components.cend(),
                                       [](const ComponentRow &row) { return isListedComponent(row, true); });
-    qint64 bytes = roomBesides + rows * roomPerResultRow;
-    // Held all at once, in pieces that a QByteArray can hold, and given back together.
-    const qint64 piece = qint64(1) << 30;
-    QList<QByteArray> room;
-    for (; bytes > 0; bytes -= piece)
-        room.append(QByteArray(int(std::min(bytes, piece)), Qt::Uninitialized));
+    if (!memoryAvailable(roomBesides + rows * roomPerResultRow))
+        throw std::bad_alloc();
 }
