@@ -27,22 +27,25 @@ bool AnalysisBudget::take(const AnalysisLimits &limits, const CChmFile &chm, Chr
         file.nestingPairs > limits.nestingPairs - taken.nestingPairs || file.samples > limits.samples - taken.samples)
         return false;
 
+    // Only names new to the set are gathered: a file of known names costs a look-up per peak.
     const qint64 rowsLeft = limits.resultRows - taken.resultRows();
+    QSet<QString> fresh;
     qint64 newRows = 0;
     for (const cmpeek &peak : chm.peaks) {
         const QString name = peak.name.toLower();
+        if (use && !name.isEmpty())
+            file.names.insert(name);
         if (name.isEmpty())
             ++file.unnamed;
-        else if (!file.names.contains(name))
-            file.names.insert(name);
-        else
+        else if (taken.names.contains(name) || fresh.contains(name))
             continue;
-        if (name.isEmpty() || !taken.names.contains(name)) {
-            // A table of a million distinct names is turned away after the first rows too many.
-            if (++newRows > rowsLeft)
-                return false;
-        }
+        else
+            fresh.insert(name);
+        // A table of a million distinct names is turned away after the first rows too many.
+        if (++newRows > rowsLeft)
+            return false;
     }
+    file.names.unite(fresh);
     add(file);
     if (use)
         *use = std::move(file);

@@ -14,7 +14,8 @@ public:
     // What loading one more chromatogram may take: the rest of the limits, within the reader's own.
     ChromatogramLimits loadLimits(const AnalysisLimits &limits) const;
     // Takes a chromatogram loaded within loadLimits when its result rows fit as well, and answers whether it did;
-    // its use goes to `use`. Its names are weighed only until their rows no longer fit.
+    // its use, all its names included, goes to `use` when asked for. Its names are weighed only until their rows no
+    // longer fit.
     bool take(const AnalysisLimits &limits, const CChmFile &chm, ChromatogramUse *use = nullptr);
     // Takes what a chromatogram took before, whether or not it fits now.
     void add(const ChromatogramUse &use);
